@@ -45,6 +45,17 @@ public:
     void OnSignal(const Monitor::Signal&) override {}
 };
 
+using Names = std::vector<std::string>;
+
+// Sets a list up over the view as its host does and gives its widths.
+template <class List, class... Source>
+Widths Measure(QTreeView& view, const Names& names, unsigned int widthsId, Source&... source)
+{
+    List list(view, source...);
+    list.AddColumns(names, widthsId);
+    return SectionSizes(view);
+}
+
 // Every list takes its column widths from the catalogue when it gives one
 // for each column, and keeps the built-in widths when it gives fewer.
 TEST(ColumnWidths, ACatalogueStringShortOfAColumnLeavesTheBuiltInWidths)
@@ -52,49 +63,39 @@ TEST(ColumnWidths, ACatalogueStringShortOfAColumnLeavesTheBuiltInWidths)
     MonitoredEntry::EntryManager manager;
     UI::EntryListSource entries(manager);
     UI::EventListSource events(manager);
-    // Sets a list up over the view as its host does and gives its widths.
+    using ListSetUp = std::function<Widths(QTreeView&, const Names&, unsigned int)>;
+    const ListSetUp entryList = [&](QTreeView& view, const Names& names, unsigned int id) {
+        return Measure<UI::EntryListCtrl>(view, names, id, entries);
+    };
+    const ListSetUp eventList = [&](QTreeView& view, const Names& names, unsigned int id) {
+        return Measure<UI::EventListCtrl>(view, names, id, events);
+    };
     const struct {
         unsigned int widthsId;
-        std::function<Widths(QTreeView&)> setUp;
+        ListSetUp setUp;
+        Names columns;
     } lists[] = {
-        {106,
-         [&](QTreeView& view) {
-             UI::EntryListCtrl list(view, entries);
-             list.AddColumns({"MFPNameColumn", "StatusColumn", "UserNameColumn", "EnableNoticeColumn"}, 106);
-             return SectionSizes(view);
-         }},
-        {111,
-         [&](QTreeView& view) {
-             UI::EntryListCtrl list(view, entries);
-             list.AddColumns({"UnreadIconColumn", "MFPNameColumn", "StatusColumn"}, 111);
-             return SectionSizes(view);
-         }},
-        {127,
-         [&](QTreeView& view) {
-             UI::EventListCtrl list(view, events);
-             list.AddColumns({"UnreadIconColumn", "EventNameColumn", "TimeColumn", "InfoColumn"}, 127);
-             return SectionSizes(view);
-         }},
-        {112,
-         [&](QTreeView& view) {
-             UI::UserListCtrl list(view);
-             list.AddColumns({"IndexColumn", "NameColumn"}, 112);
-             return SectionSizes(view);
-         }},
+        {106, entryList, {"MFPNameColumn", "StatusColumn", "UserNameColumn", "EnableNoticeColumn"}},
+        {111, entryList, {"UnreadIconColumn", "MFPNameColumn", "StatusColumn"}},
+        {127, eventList, {"UnreadIconColumn", "EventNameColumn", "TimeColumn", "InfoColumn"}},
+        {112, &Measure<UI::UserListCtrl>, {"IndexColumn", "NameColumn"}},
     };
     for (const auto& list : lists) {
-        const Widths builtIn = list.setUp(support::ListViewHost().View());
+        const auto shownWidths = [&list] {
+            return list.setUp(support::ListViewHost().View(), list.columns, list.widthsId);
+        };
+        const Widths builtIn = shownWidths();
         ASSERT_GE(builtIn.size(), 2u) << list.widthsId;
         {
             const support::ScopedCatalogue catalogue({{static_cast<std::int32_t>(list.widthsId),
                                                        WidthString(builtIn.size() - 1)}});
             Widths shown;
-            EXPECT_NO_THROW(shown = list.setUp(support::ListViewHost().View())) << list.widthsId;
+            EXPECT_NO_THROW(shown = shownWidths()) << list.widthsId;
             EXPECT_EQ(shown, builtIn) << list.widthsId;
         }
         const support::ScopedCatalogue catalogue({{static_cast<std::int32_t>(list.widthsId),
                                                    WidthString(builtIn.size())}});
-        EXPECT_EQ(list.setUp(support::ListViewHost().View()), Widths(builtIn.size(), 70)) << list.widthsId;
+        EXPECT_EQ(shownWidths(), Widths(builtIn.size(), 70)) << list.widthsId;
     }
 
     // The viewer, whose two lists both take a short string, opens.
