@@ -140,6 +140,14 @@ protected:
                sent.get();
     }
 
+    // The tray's Exit; true once the exit has ended, which it does without
+    // the GUI thread waiting for the stop.
+    bool Exit()
+    {
+        Command(UI::PopupMenu::kExitCommand).trigger();
+        return ProcessEventsUntil([this] { return !lock_.IsHeld(); });
+    }
+
     bool TrayShowsUnread() const
     {
         return support::SameIcon(tray_.Backend().icon, UI::LoadIconResource(UI::kUnreadTrayIcon));
@@ -221,6 +229,7 @@ TEST_F(MainFrameTest, StartSubscribesEveryMonitoredEntryAndTheExitSavesBeforeAnd
 
     Command(UI::PopupMenu::kExitCommand).trigger();
     EXPECT_FALSE(popup->isVisible());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !lock_.IsHeld(); }));
     EXPECT_EQ(unsubscribedAfterSaving, 2);
     EXPECT_EQ(idle.Machine().RequestCount("/cgi-bin/SubscribeToFeed.cgi"), 0u);
     EXPECT_NE(support::ReadFile(env_.DataFile()).find("doc-1"), std::string::npos) << "saved";
@@ -239,7 +248,8 @@ TEST_F(MainFrameTest, ADamagedDataFileIsReportedAndKeptAsideAndTheNextStartLoses
     });
     auto frame = Start();
     EXPECT_EQ(boxes_.Texts(), QStringList{UI::LoadString(113)});
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !tray_.Backend().visible; })) << "the exit ran once built";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !tray_.Backend().visible && !lock_.IsHeld(); }))
+        << "the exit ran once built";
     EXPECT_EQ(exitCodes_, std::vector<int>{});
     ASSERT_TRUE(fs::remove(env_.DataFile()));
     Command(UI::PopupMenu::kExitCommand).trigger();
@@ -294,6 +304,7 @@ TEST_F(MainFrameTest, ASecondInstanceRaisesTheOpenWindowAndTheDialogsCloseWithTh
     EXPECT_FALSE(settings->isVisible());
     Command(UI::PopupMenu::kAboutCommand).trigger();
     EXPECT_FALSE(UI::SingletonWnd<UI::AboutDlg>::GetOpen()) << "barred from the exit on";
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !lock_.IsHeld(); }));
     EXPECT_TRUE(second.TryLock());
 }
 
