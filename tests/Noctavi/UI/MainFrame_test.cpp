@@ -1,3 +1,4 @@
+#include <Noctavi/IS/Config.h>
 #include <Noctavi/MonitoredEntry/Entry.h>
 #include <Noctavi/MonitoredEntry/EntryManager.h>
 #include <Noctavi/MonitoredEntry/EntryProperty.h>
@@ -233,6 +234,40 @@ TEST_F(MainFrameTest, StartSubscribesEveryMonitoredEntryAndTheExitSavesBeforeAnd
     EXPECT_EQ(unsubscribedAfterSaving, 2);
     EXPECT_EQ(idle.Machine().RequestCount("/cgi-bin/SubscribeToFeed.cgi"), 0u);
     EXPECT_NE(support::ReadFile(env_.DataFile()).find("doc-1"), std::string::npos) << "saved";
+}
+
+// The exit hides the tray icon at once and leaves the stop to a thread of its
+// own: while a machine holds its unsubscription, the GUI thread goes on
+// serving (a second start is answered) and the instance keeps its lock until
+// the deadline cuts the machine off. The machine that answers is unsubscribed.
+TEST_F(MainFrameTest, TheExitHidesAtOnceAndWaitsForTheUnsubscriptionsNoLongerThanTheirDeadline)
+{
+    IS::Config::Records records;
+    for (std::size_t kind = 0; kind < records.size(); ++kind)
+        records[kind] = support::ScopedSettings::TestTimeouts().Get(static_cast<IS::RequestKind>(kind));
+    records[static_cast<std::size_t>(IS::RequestKind::Unsubscribe)] = HTTP::Timeout{600000, 1, 600000, 600000};
+    IS::SetConfiguration(IS::Config(records));
+    support::FakeInformationServer answering(support::FakeMachine::Options("127.0.0.54"));
+    support::FakeInformationServer holding(support::FakeMachine::Options("127.0.0.55"));
+    holding.Machine().Script("/cgi-bin/UnSubscribeToFeed.cgi", support::Reply(200, "text/xml", "", support::Fault::Stall));
+    {
+        Serializer serializer;
+        for (support::FakeInformationServer* machine : {&answering, &holding}) {
+            machine->AddAccount({"alice", "Alice", "pw"});
+            AddEntry(serializer.GetEntryManager(), machine->Machine().Address(), machine->Machine().Port(), true);
+        }
+        serializer.Save();
+    }
+    const auto frame = Start();
+    ASSERT_TRUE(support::WaitUntil([&] { return answering.Subscription("alice") && holding.Subscription("alice"); }));
+
+    Command(UI::PopupMenu::kExitCommand).trigger();
+    EXPECT_FALSE(tray_.Backend().visible);
+    EXPECT_TRUE(Activate());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return holding.Machine().RequestCount("/cgi-bin/UnSubscribeToFeed.cgi"); }));
+    EXPECT_TRUE(lock_.IsHeld()) << "held while the machine holds its unsubscription";
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !lock_.IsHeld(); }));
+    EXPECT_FALSE(answering.Subscription("alice"));
 }
 
 TEST_F(MainFrameTest, ADamagedDataFileIsReportedAndKeptAsideAndTheNextStartLosesNothing)
