@@ -1,5 +1,6 @@
 #include <Noctavi/MonitoredEntry/EntryManager.h>
 #include <Noctavi/MonitoredEntry/Transaction.h>
+#include <Noctavi/Monitor/UnsubscriptionCutoff.h>
 #include <Noctavi/MonitoredEntry/ModelLock.h>
 #include <Noctavi/MonitoredEntry/Serializer.h>
 #include <Noctavi/System/InstanceLock.h>
@@ -44,9 +45,6 @@ using support::ChildProcess;
 using Arguments = std::vector<std::string>;
 
 const char kProgram[] = NOCTAVI_PROGRAM;
-
-// How long the exit waits for the machines' unsubscriptions.
-constexpr std::chrono::seconds kUnsubscriptionDeadline(3);
 
 // The first IPv4 name server that the system is configured with.
 std::optional<in_addr> NameServer()
@@ -190,11 +188,11 @@ TEST_F(ProgramTest, UninstallModeEndsTheInstanceWithinTheDeadlineWhateverTheMach
     const auto instance = StartInstance();
     ASSERT_TRUE(support::WaitUntil([&] { return answering.Subscription("alice").has_value(); }));
 
-    const auto begun = std::chrono::steady_clock::now();
-    EXPECT_EQ(ChildProcess(kProgram, {"-u"}).WaitForExit(kUnsubscriptionDeadline + std::chrono::seconds(1)), 0);
-    const auto left = kUnsubscriptionDeadline + std::chrono::seconds(1) - (std::chrono::steady_clock::now() - begun);
-    EXPECT_EQ(instance->WaitForExit(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(left),
-                                             std::chrono::milliseconds(0))),
+    using namespace std::chrono;
+    const steady_clock::time_point end =
+        steady_clock::now() + Monitor::UnsubscriptionCutoff::kExitDeadline + seconds(1);
+    EXPECT_EQ(ChildProcess(kProgram, {"-u"}).WaitForExit(duration_cast<milliseconds>(end - steady_clock::now())), 0);
+    EXPECT_EQ(instance->WaitForExit(std::max(duration_cast<milliseconds>(end - steady_clock::now()), milliseconds(0))),
               0);
     EXPECT_FALSE(answering.Subscription("alice")) << "unsubscribed";
     EXPECT_TRUE(nameServer || ::geteuid() != 0) << "root makes a name server that never answers";

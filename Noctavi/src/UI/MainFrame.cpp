@@ -55,10 +55,6 @@ namespace UI {
 
 namespace {
 
-// How long the exit waits for the machines' unsubscriptions, all of them
-// together, before it cuts them off: a session manager gives a program that
-// is asked to end only a few seconds.
-constexpr std::chrono::milliseconds kUnsubscriptionDeadline(3000);
 // How often the GUI thread looks whether the monitoring has stopped.
 constexpr std::chrono::milliseconds kStopPoll(10);
 
@@ -382,7 +378,7 @@ void MainFrame::Pimpl::BeginStop()
     stopper = std::make_unique<WorkerThread>([this] { Stop(); });
     cutoffTimer.setSingleShot(true);
     connect(&cutoffTimer, &QTimer::timeout, &frame, [] { Monitor::UnsubscriptionCutoff::Get().CutOff(); });
-    cutoffTimer.start(kUnsubscriptionDeadline);
+    cutoffTimer.start(Monitor::UnsubscriptionCutoff::kExitDeadline);
     connect(&stopWatch, &QTimer::timeout, &frame, [this] {
         if (stopper->IsFinished())
             RunGuarded(&frame, [this] { Finish(); });

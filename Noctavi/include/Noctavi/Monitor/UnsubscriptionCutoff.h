@@ -1,6 +1,7 @@
 #ifndef NOCTAVI_MONITOR_UNSUBSCRIPTIONCUTOFF_H
 #define NOCTAVI_MONITOR_UNSUBSCRIPTIONCUTOFF_H
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,11 @@ namespace Monitor {
 // One instance serves the whole process; thread-safe.
 class UnsubscriptionCutoff {
 public:
+    // How long an exit waits for the unsubscriptions, all of them together,
+    // before it cuts them off: a session manager gives a program that is
+    // asked to end only a few seconds.
+    static constexpr std::chrono::milliseconds kExitDeadline{3000};
+
     static UnsubscriptionCutoff& Get();
 
     // Runs the unsubscription that the server makes, failing it when the
