@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,6 +56,65 @@ TEST(SyncedFile, CopyNeverWritesThroughAPlantedLink)
     EXPECT_EQ(support::ReadFile(victim), "precious");
     EXPECT_TRUE(fs::is_symlink(dir.Path() / "doc.pdf.tmp"));
     EXPECT_EQ(support::FileNames(dir.Path()), (std::set<std::string>{"doc.pdf", "doc.pdf.tmp", "source", "victim"}));
+}
+
+// Settings, data and keys are the user's alone; a document the user saves
+// is as readable as the umask makes a new file, or as the file it replaces.
+TEST(SyncedFile, ADocumentTakesTheUmasksModeOrThatOfTheFileItReplacesAndAnythingElseIs0600)
+{
+    using readers = pelmo::filesystem::synced_file::readers;
+    const struct {
+        mode_t umask;
+        readers who;
+        std::optional<mode_t> replaced;
+        mode_t expected;
+    } cases[] = {
+        {022, readers::document, std::nullopt, 0644}, {077, readers::document, std::nullopt, 0600},
+        {002, readers::document, std::nullopt, 0664}, {022, readers::document, 0640, 0640},
+        {077, readers::document, 0644, 0644},         {022, readers::owner, std::nullopt, 0600},
+        {022, readers::owner, 0644, 0600},
+    };
+    support::TempDir dir;
+    pelmo::filesystem::write_file_synced(dir.Path() / "source", "document");
+    const mode_t saved = ::umask(022);
+    for (const auto& c : cases) {
+        const fs::path target = dir.Path() / "saved.pdf";
+        fs::remove(target);
+        if (c.replaced) {
+            pelmo::filesystem::write_file_synced(target, "older");
+            ::chmod(target.c_str(), *c.replaced);
+        }
+        ::umask(c.umask);
+        pelmo::filesystem::replace_with_copy(dir.Path() / "source", target, c.who);
+        ::umask(022);
+        struct stat status {};
+        ASSERT_EQ(::stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, c.expected) << std::oct << c.umask << " " << (c.replaced ? *c.replaced : 0);
+        EXPECT_EQ(support::ReadFile(target), "document");
+    }
+    ::umask(saved);
+}
+
+// A link planted at the very name that a save picks for its temporary file is
+// never written through: the save tries other names, and fails rather than
+// follow it.
+TEST(SyncedFile, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough)
+{
+    support::TempDir dir;
+    const fs::path victim = dir.Path() / "victim";
+    pelmo::filesystem::write_file_synced(victim, "precious");
+    pelmo::filesystem::write_file_synced(dir.Path() / "source", "document");
+    fs::create_symlink(victim, dir.Path() / "doc.pdf.tmp-AAAAAA");
+    pelmo::filesystem::synced_file::fix_name_suffix("AAAAAA");
+    EXPECT_THROW(pelmo::filesystem::replace_with_copy(dir.Path() / "source", dir.Path() / "doc.pdf"),
+                 pelmo::system_error);
+    pelmo::filesystem::synced_file::fix_name_suffix("");
+    EXPECT_EQ(support::ReadFile(victim), "precious");
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "doc.pdf.tmp-AAAAAA"));
+    EXPECT_EQ(support::FileNames(dir.Path()), (std::set<std::string>{"doc.pdf.tmp-AAAAAA", "source", "victim"}));
+
+    pelmo::filesystem::replace_with_copy(dir.Path() / "source", dir.Path() / "doc.pdf");
+    EXPECT_EQ(support::ReadFile(dir.Path() / "doc.pdf"), "document");
 }
 
 } // namespace

@@ -499,10 +499,13 @@ TEST_F(EventDlgTest, SaveOffersTheKindsFilterAndReplacesTheChosenFile)
             return QString::fromStdString(target.string());
         });
         // Twice: the second save replaces the first one's file.
+        const fs::perms shared = fs::owner_read | fs::owner_write | fs::group_read;
         for (int save = 0; save < 2; ++save) {
             std::ofstream(target.string()) << "an older file";
+            fs::permissions(target, shared);
             Click(*dialog, kSave);
         }
+        EXPECT_EQ(fs::status(target).permissions(), shared) << "as the file it replaced";
         ASSERT_EQ(asked.size(), 2u);
         EXPECT_EQ(asked[1].filter, c.filter);
         EXPECT_EQ(asked[1].defaultSuffix, c.suffix);
