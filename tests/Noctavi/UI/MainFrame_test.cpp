@@ -4,6 +4,7 @@
 #include <Noctavi/MonitoredEntry/EntryProperty.h>
 #include <Noctavi/MonitoredEntry/EventLog.h>
 #include <Noctavi/MonitoredEntry/EventProperty.h>
+#include <Noctavi/MonitoredEntry/ModelLock.h>
 #include <Noctavi/MonitoredEntry/Serializer.h>
 #include <Noctavi/MonitoredEntry/Transaction.h>
 #include <Noctavi/System/ApplicationBusy.h>
@@ -25,6 +26,7 @@
 #include <support/ProgramEnvironment.h>
 #include <support/ReadFile.h>
 #include <support/ScopedSettings.h>
+#include <support/ScriptedMachineAccess.h>
 #include <support/StandInOpener.h>
 #include <support/WaitUntil.h>
 #include <support/ui/FakeTray.h>
@@ -268,6 +270,49 @@ TEST_F(MainFrameTest, TheExitHidesAtOnceAndWaitsForTheUnsubscriptionsNoLongerTha
     EXPECT_TRUE(lock_.IsHeld()) << "held while the machine holds its unsubscription";
     ASSERT_TRUE(ProcessEventsUntil([this] { return !lock_.IsHeld(); }));
     EXPECT_FALSE(answering.Subscription("alice"));
+}
+
+// An event found just before the exit, which the detected-event manager
+// could not file yet, is filed by the stop and in the data file afterwards.
+// The monitor gives up the feed's address, and so pushes the event without
+// a further interruption point, before the renewal of the subscription that
+// waits for that address reaches the machine; the test holds the model
+// meanwhile, so that nothing is filed before the exit begins.
+TEST_F(MainFrameTest, AnEventStillQueuedWhenTheExitBeginsIsInTheDataFileAfterwards)
+{
+    std::ofstream(env_.DataFolder() / "config.dat", std::ios::app) << "SUBSCRIBE_INTERVAL_MS = 200\n";
+    support::FakeInformationServer machine(support::FakeMachine::Options("127.0.0.56"));
+    machine.AddAccount({"alice", "Alice", "pw"});
+    machine.AddDocument({"doc-queued", "alice"});
+    ID entry;
+    {
+        Serializer serializer;
+        entry = AddEntry(serializer.GetEntryManager(), machine.Machine().Address(), machine.Machine().Port(), true);
+        serializer.Save();
+    }
+    support::ScriptedMachineAccess access;
+    support::Gate& feed = access.GateOf(support::MachineCall::Feed);
+    support::Gate& renewal = access.GateOf(support::MachineCall::Subscribe);
+    feed.Close();
+    const auto frame = Start();
+    EntryManager& model = frame->GetEntryManager();
+    ASSERT_TRUE(feed.WaitForHeld(1));
+    renewal.Close();
+    // Its status written, the subscriber needs the model no more before the renewal.
+    ASSERT_TRUE(support::WaitUntil([&] {
+        const MonitoredEntry::ModelLock lock(model);
+        return model.GetEntryDB().GetEntry(entry).GetProperty().GetStatus() ==
+               MonitoredEntry::EntryProperty::StatusSubscribed;
+    }));
+    {
+        const MonitoredEntry::ModelLock held(model);
+        feed.Open();
+        ASSERT_TRUE(renewal.WaitForHeld(1));
+        Command(UI::PopupMenu::kExitCommand).trigger();
+        EXPECT_EQ(support::ReadFile(env_.DataFile()).find("doc-queued"), std::string::npos) << "not filed yet";
+    }
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !lock_.IsHeld(); }));
+    EXPECT_NE(support::ReadFile(env_.DataFile()).find("doc-queued"), std::string::npos);
 }
 
 TEST_F(MainFrameTest, ADamagedDataFileIsReportedAndKeptAsideAndTheNextStartLosesNothing)
