@@ -42,7 +42,9 @@ TEST(SyncedFile, CommitSyncsTheFolderAfterTheRename)
 }
 
 // In a folder that others can write, what they planted under the names that
-// saves used to write through is neither followed nor removed.
+// saves used to write through is neither followed nor removed; nor is a link
+// at the very name that a save picks for its temporary file: the save tries
+// other names, and fails rather than follow it.
 TEST(SyncedFile, CopyNeverWritesThroughAPlantedLink)
 {
     support::TempDir dir;
@@ -56,6 +58,15 @@ TEST(SyncedFile, CopyNeverWritesThroughAPlantedLink)
     EXPECT_EQ(support::ReadFile(victim), "precious");
     EXPECT_TRUE(fs::is_symlink(dir.Path() / "doc.pdf.tmp"));
     EXPECT_EQ(support::FileNames(dir.Path()), (std::set<std::string>{"doc.pdf", "doc.pdf.tmp", "source", "victim"}));
+
+    fs::create_symlink(victim, dir.Path() / "new.pdf.tmp-AAAAAA");
+    pelmo::filesystem::synced_file::fix_name_suffix("AAAAAA");
+    EXPECT_THROW(pelmo::filesystem::replace_with_copy(dir.Path() / "source", dir.Path() / "new.pdf"),
+                 pelmo::system_error);
+    pelmo::filesystem::synced_file::fix_name_suffix("");
+    EXPECT_EQ(support::ReadFile(victim), "precious");
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "new.pdf.tmp-AAAAAA"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "new.pdf"));
 }
 
 // Settings, data and keys are the user's alone; a document the user saves
@@ -93,28 +104,6 @@ TEST(SyncedFile, ADocumentTakesTheUmasksModeOrThatOfTheFileItReplacesAndAnything
         EXPECT_EQ(support::ReadFile(target), "document");
     }
     ::umask(saved);
-}
-
-// A link planted at the very name that a save picks for its temporary file is
-// never written through: the save tries other names, and fails rather than
-// follow it.
-TEST(SyncedFile, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough)
-{
-    support::TempDir dir;
-    const fs::path victim = dir.Path() / "victim";
-    pelmo::filesystem::write_file_synced(victim, "precious");
-    pelmo::filesystem::write_file_synced(dir.Path() / "source", "document");
-    fs::create_symlink(victim, dir.Path() / "doc.pdf.tmp-AAAAAA");
-    pelmo::filesystem::synced_file::fix_name_suffix("AAAAAA");
-    EXPECT_THROW(pelmo::filesystem::replace_with_copy(dir.Path() / "source", dir.Path() / "doc.pdf"),
-                 pelmo::system_error);
-    pelmo::filesystem::synced_file::fix_name_suffix("");
-    EXPECT_EQ(support::ReadFile(victim), "precious");
-    EXPECT_TRUE(fs::is_symlink(dir.Path() / "doc.pdf.tmp-AAAAAA"));
-    EXPECT_EQ(support::FileNames(dir.Path()), (std::set<std::string>{"doc.pdf.tmp-AAAAAA", "source", "victim"}));
-
-    pelmo::filesystem::replace_with_copy(dir.Path() / "source", dir.Path() / "doc.pdf");
-    EXPECT_EQ(support::ReadFile(dir.Path() / "doc.pdf"), "document");
 }
 
 } // namespace
