@@ -77,9 +77,13 @@ struct MainFrame::Pimpl {
     {
     }
 
+    // An exit whose event loop ended before its stop did waits for nobody.
     ~Pimpl()
     {
+        if (stopper)
+            Monitor::UnsubscriptionCutoff::Get().CutOff();
         stopper.reset();
+        Monitor::UnsubscriptionCutoff::Get().Reset();
         Stop();
         tray.Remove();
         lock.Unlock();
