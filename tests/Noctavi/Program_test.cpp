@@ -24,6 +24,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -35,6 +36,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -99,6 +101,12 @@ std::optional<pelmo::unique_fd> SilentNameServer()
     if (::bind(silent.get(), reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0)
         return std::nullopt;
     return silent;
+}
+
+ino_t FileNumber(const fs::path& file)
+{
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 // A monitored entry for the account "alice" in the stored data file.
@@ -185,15 +193,22 @@ TEST_F(ProgramTest, UninstallModeEndsTheInstanceWithinTheDeadlineWhateverTheMach
             StoreEntry(serializer, "lookup.never.answers", 80);
         serializer.Save();
     }
+    // ThreadSanitizer's runtime otherwise sleeps a second before the program ends.
+    const char* sanitizer = std::getenv("TSAN_OPTIONS");
+    const support::ScopedEnv noExitSleep("TSAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":atexit_sleep_ms=0");
     const auto instance = StartInstance();
     ASSERT_TRUE(support::WaitUntil([&] { return answering.Subscription("alice").has_value(); }));
 
+    // The exit begins with a save, which puts a new file in place.
     using namespace std::chrono;
+    const ino_t stored = FileNumber(env_.DataFile());
+    ChildProcess uninstall(kProgram, {"-u"});
+    ASSERT_TRUE(support::WaitUntil([&] { return FileNumber(env_.DataFile()) != stored; }));
     const steady_clock::time_point end =
         steady_clock::now() + Monitor::UnsubscriptionCutoff::kExitDeadline + seconds(1);
-    EXPECT_EQ(ChildProcess(kProgram, {"-u"}).WaitForExit(duration_cast<milliseconds>(end - steady_clock::now())), 0);
-    EXPECT_EQ(instance->WaitForExit(std::max(duration_cast<milliseconds>(end - steady_clock::now()), milliseconds(0))),
-              0);
+    const auto left = [&] { return std::max(duration_cast<milliseconds>(end - steady_clock::now()), milliseconds(0)); };
+    EXPECT_EQ(uninstall.WaitForExit(left()), 0);
+    EXPECT_EQ(instance->WaitForExit(left()), 0);
     EXPECT_FALSE(answering.Subscription("alice")) << "unsubscribed";
     EXPECT_TRUE(nameServer || ::geteuid() != 0) << "root makes a name server that never answers";
 }

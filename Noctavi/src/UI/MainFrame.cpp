@@ -381,6 +381,7 @@ void MainFrame::Pimpl::BeginStop()
     Monitor::UnsubscriptionCutoff::Get().Reset();
     stopper = std::make_unique<WorkerThread>([this] { Stop(); });
     cutoffTimer.setSingleShot(true);
+    cutoffTimer.setTimerType(Qt::PreciseTimer);
     connect(&cutoffTimer, &QTimer::timeout, &frame, [] { Monitor::UnsubscriptionCutoff::Get().CutOff(); });
     cutoffTimer.start(Monitor::UnsubscriptionCutoff::kExitDeadline);
     connect(&stopWatch, &QTimer::timeout, &frame, [this] {
