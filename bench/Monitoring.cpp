@@ -12,6 +12,7 @@
 #include <Noctavi/Monitor/EventMonitorManager.h>
 #include <Noctavi/Monitor/EventSignalReceiver.h>
 #include <Noctavi/Monitor/MachineMonitorManager.h>
+#include <Noctavi/Monitor/UnsubscriptionCutoff.h>
 #include <Noctavi/MonitoredEntry/EntryManager.h>
 #include <Noctavi/MonitoredEntry/EventLog.h>
 #include <Noctavi/MonitoredEntry/ModelLock.h>
@@ -23,7 +24,10 @@
 
 #include <sys/resource.h>
 
+#include <climits>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -377,6 +381,68 @@ Burst SignalBurst(Rig& rig)
     return burst;
 }
 
+// The exit's stop over machines that never let an unsubscription end: the
+// monitors stop on a thread of their own, as the main window has them, and
+// the unsubscriptions are cut off at the exit's deadline. Returns how long
+// the stop took.
+template <class Machine>
+double ExitStop(int machines)
+{
+    ApplySettings(0);
+    IS::Config::Records records;
+    records.fill(HTTP::Timeout{30000, INT_MAX, 30000, 30000});
+    IS::SetConfiguration(IS::Config(records));
+    std::vector<std::unique_ptr<Machine>> ports;
+    MonitoredEntry::EntryManager model;
+    for (int n = 0; n < machines; ++n) {
+        ports.push_back(std::make_unique<Machine>("127.0.0." + std::to_string(200 + n)));
+        MonitoredEntry::EntryManager::Transaction transaction(model);
+        transaction.Append(MonitoredEntry::EntryProperty(
+            true,
+            MonitoredEntry::MFP(boost::none, Utility::ToWide("127.0.0." + std::to_string(200 + n)),
+                                ports.back()->Port(), boost::none, false),
+            MonitoredEntry::User(boost::none, Utility::ToWide(kAccount), MonitoredEntry::Password(L"s3cret")),
+            MonitoredEntry::Config(100, kLongInterval, true, 0, false, false)));
+        transaction.Commit();
+    }
+    MachineEvent::DetectedEventQueue queue(50);
+    MachineEvent::DetectedEventManager detected(model, queue);
+    Monitor::EventMonitorManager events(queue);
+    Monitor::MachineMonitorManager monitors;
+    detected.Start();
+    monitors.Start(model);
+    events.Start(model);
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // every subscription under way
+
+    Monitor::UnsubscriptionCutoff::Get().Reset();
+    const Clock::time_point begin = Clock::now();
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        monitors.Interrupt();
+        events.Interrupt();
+        monitors.Stop();
+        events.Stop();
+        detected.Join();
+        stopped = true;
+    });
+    WaitUntil([&] { return stopped.load(); },
+              std::chrono::duration_cast<std::chrono::seconds>(Monitor::UnsubscriptionCutoff::kExitDeadline));
+    Monitor::UnsubscriptionCutoff::Get().CutOff();
+    stopper.join();
+    Monitor::UnsubscriptionCutoff::Get().Reset();
+    return Milliseconds(Clock::now() - begin).count();
+}
+
+void PrintExitStopRows()
+{
+    const std::string goal =
+        Format("the deadline (%.0f ms) and little more",
+               static_cast<double>(Monitor::UnsubscriptionCutoff::kExitDeadline.count()));
+    PrintRow("exit stop, refusing, retries 2147483647", "50", Format("%.0f ms", ExitStop<support::ClosedPort>(50)),
+             goal);
+    PrintRow("exit stop, never answering, time-outs 30 s", "50",
+             Format("%.0f ms", ExitStop<support::SilentPort>(50)), goal);
+}
 } // namespace
 
 int main()
@@ -428,5 +494,6 @@ int main()
         PrintRow("stop, machines never answering", "50", Format("%.0f ms", rig.Stop()),
                  Format("about one time-out (%.0f ms)", kTimeoutMs));
     }
+    PrintExitStopRows();
     return 0;
 }

@@ -1,24 +1,43 @@
 #include <Noctavi/MonitoredEntry/EntryManager.h>
+#include <Noctavi/MonitoredEntry/Transaction.h>
+#include <Noctavi/Monitor/UnsubscriptionCutoff.h>
 #include <Noctavi/MonitoredEntry/ModelLock.h>
 #include <Noctavi/MonitoredEntry/Serializer.h>
 #include <Noctavi/System/InstanceLock.h>
 
 #include <support/ChildProcess.h>
 #include <support/FakeInformationServer.h>
+#include <support/FakeMachine.h>
 #include <support/FakeResponder.h>
 #include <support/ProgramEnvironment.h>
 #include <support/ReadFile.h>
 #include <support/ScopedEnv.h>
+#include <support/ScopedSettings.h>
 #include <support/WaitUntil.h>
+
+#include <pelmo/unique_fd.hpp>
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem/operations.hpp>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <optional>
+#include <regex>
+#include <sched.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,6 +47,77 @@ using support::ChildProcess;
 using Arguments = std::vector<std::string>;
 
 const char kProgram[] = NOCTAVI_PROGRAM;
+
+// The first IPv4 name server that the system is configured with.
+std::optional<in_addr> NameServer()
+{
+    std::ifstream configuration("/etc/resolv.conf");
+    const std::regex line(R"(\s*nameserver\s+(\d+\.\d+\.\d+\.\d+)\s*)");
+    in_addr address{};
+    std::smatch found;
+    for (std::string text; std::getline(configuration, text);) {
+        if (std::regex_match(text, found, line) && ::inet_pton(AF_INET, found[1].str().c_str(), &address) == 1)
+            return address;
+    }
+    return std::nullopt;
+}
+
+// Brings the loopback interface up, with the address as one of its own.
+bool LoopbackWith(in_addr address)
+{
+    const pelmo::unique_fd probe(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    ifreq interface{};
+    std::snprintf(interface.ifr_name, IFNAMSIZ, "lo");
+    if (::ioctl(probe.get(), SIOCGIFFLAGS, &interface) != 0)
+        return false;
+    interface.ifr_flags |= IFF_UP | IFF_RUNNING;
+    if (::ioctl(probe.get(), SIOCSIFFLAGS, &interface) != 0)
+        return false;
+    if ((ntohl(address.s_addr) >> 24) == 127)
+        return true;
+    ifreq alias{};
+    std::snprintf(alias.ifr_name, IFNAMSIZ, "lo:53");
+    sockaddr_in own{};
+    own.sin_family = AF_INET;
+    own.sin_addr = address;
+    std::memcpy(&alias.ifr_addr, &own, sizeof own);
+    return ::ioctl(probe.get(), SIOCSIFADDR, &alias) == 0;
+}
+
+// Moves this process into a network of its own, with only loopback, where
+// the system's name server is a local port that takes queries and never
+// answers: a name lookup waits out the resolver's time-outs, and no query
+// can leave the machine. Only root may; the socket is held open.
+std::optional<pelmo::unique_fd> SilentNameServer()
+{
+    const std::optional<in_addr> server = NameServer();
+    if (::geteuid() != 0 || !server || ::unshare(CLONE_NEWNET) != 0 || !LoopbackWith(*server))
+        return std::nullopt;
+    pelmo::unique_fd silent(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_port = htons(53);
+    bound.sin_addr = *server;
+    if (::bind(silent.get(), reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0)
+        return std::nullopt;
+    return silent;
+}
+
+ino_t FileNumber(const fs::path& file)
+{
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// A monitored entry for the account "alice" in the stored data file.
+void StoreEntry(Serializer& serializer, const std::string& host, std::uint16_t port)
+{
+    using namespace MonitoredEntry;
+    EntryManager::Transaction transaction(serializer.GetEntryManager());
+    transaction.Append(EntryProperty(true, MFP(boost::none, std::wstring(host.begin(), host.end()), port, boost::none, false),
+                                     User(boost::none, L"alice", Password(L"pw")), Config(5, 60000, true, 0, false, false)));
+    transaction.Commit();
+}
 
 // The program as a process, in a throw-away home.
 class ProgramTest : public ::testing::Test {
@@ -76,6 +166,51 @@ TEST_F(ProgramTest, EveryEndOfSessionSignalSavesAndEndsWithZero)
         EXPECT_EQ(program->WaitForExit(), 0) << signal;
         EXPECT_TRUE(fs::exists(env_.DataFile())) << signal;
     }
+}
+
+// Whatever the settings and the machines, `-u` ends the instance within the
+// unsubscriptions' deadline and a second: with a machine that refuses
+// connections as often as the settings allow, one that never answers and,
+// as root, one whose name lookup never ends. A machine that answers is
+// unsubscribed.
+TEST_F(ProgramTest, UninstallModeEndsTheInstanceWithinTheDeadlineWhateverTheMachines)
+{
+    const std::optional<pelmo::unique_fd> nameServer = SilentNameServer();
+    std::ofstream(env_.DataFolder() / "config.dat", std::ios::app) << "HTTP_RETRY = 2147483647\nENTRY_MAX = 4\n";
+    const support::ClosedPort refusing("127.0.0.81");
+    const support::SilentPort silent("127.0.0.82");
+    support::FakeInformationServer answering(support::FakeMachine::Options("127.0.0.83"));
+    answering.AddAccount({"alice", "Alice", "pw"});
+    {
+        ConfigLimits limits = support::ScopedSettings::TestLimits();
+        limits.EntryMax = 4;
+        const support::ScopedSettings settings(limits);
+        Serializer serializer;
+        StoreEntry(serializer, "127.0.0.81", refusing.Port());
+        StoreEntry(serializer, "127.0.0.82", silent.Port());
+        StoreEntry(serializer, answering.Machine().Address(), answering.Machine().Port());
+        if (nameServer)
+            StoreEntry(serializer, "lookup.never.answers", 80);
+        serializer.Save();
+    }
+    // ThreadSanitizer's runtime otherwise sleeps a second before the program ends.
+    const char* sanitizer = std::getenv("TSAN_OPTIONS");
+    const support::ScopedEnv noExitSleep("TSAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":atexit_sleep_ms=0");
+    const auto instance = StartInstance();
+    ASSERT_TRUE(support::WaitUntil([&] { return answering.Subscription("alice").has_value(); }));
+
+    // The exit begins with a save, which puts a new file in place.
+    using namespace std::chrono;
+    const ino_t stored = FileNumber(env_.DataFile());
+    ChildProcess uninstall(kProgram, {"-u"});
+    ASSERT_TRUE(support::WaitUntil([&] { return FileNumber(env_.DataFile()) != stored; }));
+    const steady_clock::time_point end =
+        steady_clock::now() + Monitor::UnsubscriptionCutoff::kExitDeadline + seconds(1);
+    const auto left = [&] { return std::max(duration_cast<milliseconds>(end - steady_clock::now()), milliseconds(0)); };
+    EXPECT_EQ(uninstall.WaitForExit(left()), 0);
+    EXPECT_EQ(instance->WaitForExit(left()), 0);
+    EXPECT_FALSE(answering.Subscription("alice")) << "unsubscribed";
+    EXPECT_TRUE(nameServer || ::geteuid() != 0) << "root makes a name server that never answers";
 }
 
 TEST_F(ProgramTest, WithoutADisplayUninstallModeStillClosesTheInstanceAndTheOtherModesEndWith10)

@@ -17,15 +17,22 @@
 namespace HTTP {
 namespace {
 
+// A failure of the transport is the machine's; any other is the system's
+// (the disk that a body is stored on, say).
+[[noreturn]] void ThrowFailure(const boost::system::error_code& failure)
+{
+    if (failure.category() == transport::category())
+        PELMO_THROW(Error() << TransportError(failure));
+    PELMO_THROW(pelmo::system_error(failure));
+}
+
 std::unique_ptr<transport::connection> Connect(const std::string& host)
 {
     boost::system::error_code failure;
     auto connection = transport::connection::create(host, failure);
-    if (connection)
-        return connection;
-    if (failure.category() == transport::category())
-        PELMO_THROW(Error() << TransportError(failure));
-    PELMO_THROW(pelmo::system_error(failure));
+    if (!connection)
+        ThrowFailure(failure);
+    return connection;
 }
 
 } // namespace
@@ -96,7 +103,7 @@ void Net::RecvAndSaveFile(const std::string& path)
 {
     boost::system::error_code failure;
     if (!connection_->store_body(path, failure))
-        PELMO_THROW(Error() << TransportError(failure));
+        ThrowFailure(failure);
 }
 
 Net::ContentKind Net::GetContentKind() const

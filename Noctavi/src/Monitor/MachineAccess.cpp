@@ -1,6 +1,7 @@
 #include <Noctavi/Monitor/MachineAccess.h>
 
 #include <Noctavi/IS/InformationServer.h>
+#include <Noctavi/Monitor/UnsubscriptionCutoff.h>
 
 #include <atomic>
 
@@ -26,7 +27,8 @@ std::wstring MachineAccess::SubscribeToRSSFeed(const MonitoredEntry::MFP& machin
 
 void MachineAccess::UnsubscribeToRSSFeed(const MonitoredEntry::MFP& machine, const MonitoredEntry::User& user)
 {
-    IS::UnsubscribeToRSSFeed(IS::InformationServer(machine), user);
+    const IS::InformationServer server(machine);
+    UnsubscriptionCutoff::Get().Run(server, [&] { IS::UnsubscribeToRSSFeed(server, user); });
 }
 
 std::unique_ptr<RSS::RSSFeed> MachineAccess::GetRSSFeed(const MonitoredEntry::MFP& machine,

@@ -12,6 +12,7 @@
 #include <Noctavi/Utility/Trace.h>
 
 #include <pelmo/filesystem/unique_entry.hpp>
+#include <pelmo/system_error.hpp>
 
 #include <chrono>
 #include <exception>
@@ -62,6 +63,10 @@ void PreviewDocument(const MachineEvent::Event& event, bool markRead)
         });
     } catch (const HTTP::Error&) {
         Message::FileAccessFailed();
+        return;
+    } catch (const pelmo::system_error&) {
+        // The body could not be stored: the disk is full, say.
+        Message::SavingFailed();
         return;
     }
     OpenInShell()(path);

@@ -211,7 +211,8 @@ void DocumentSave::WaitForWorker()
 SaveResult DocumentSave::CopyTo(const QString& target) const
 {
     try {
-        pelmo::filesystem::replace_with_copy(state_.temporary->path(), QFile::encodeName(target).toStdString());
+        pelmo::filesystem::replace_with_copy(state_.temporary->path(), QFile::encodeName(target).toStdString(),
+                                             pelmo::filesystem::synced_file::readers::document);
         return Succeeded;
     } catch (const boost::system::system_error&) {
         return SystemFailed;

@@ -11,6 +11,7 @@
 #include <Noctavi/Monitor/EventMonitorManager.h>
 #include <Noctavi/Monitor/EventSignalReceiver.h>
 #include <Noctavi/Monitor/MachineMonitorManager.h>
+#include <Noctavi/Monitor/UnsubscriptionCutoff.h>
 #include <Noctavi/System/ApplicationBusy.h>
 #include <Noctavi/System/Config.h>
 #include <Noctavi/System/ConfigLimits.h>
@@ -31,6 +32,7 @@
 #include <Noctavi/UI/SingletonWnd.h>
 #include <Noctavi/UI/SystemTrayIcon.h>
 #include <Noctavi/UI/TrayHostWatch.h>
+#include <Noctavi/UI/WorkerThread.h>
 #include <Noctavi/Utility/TextConversion.h>
 #include <Noctavi/Utility/Trace.h>
 
@@ -45,12 +47,16 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <memory>
 #include <utility>
 
 namespace UI {
 
 namespace {
+
+// How often the GUI thread looks whether the monitoring has stopped.
+constexpr std::chrono::milliseconds kStopPoll(10);
 
 void BringForward(QWidget& window)
 {
@@ -71,8 +77,13 @@ struct MainFrame::Pimpl {
     {
     }
 
+    // An exit whose event loop ended before its stop did waits for nobody.
     ~Pimpl()
     {
+        if (stopper)
+            Monitor::UnsubscriptionCutoff::Get().CutOff();
+        stopper.reset();
+        Monitor::UnsubscriptionCutoff::Get().Reset();
         Stop();
         tray.Remove();
         lock.Unlock();
@@ -102,6 +113,9 @@ struct MainFrame::Pimpl {
     void RequestExit();
     void Exit();
     void CloseDialogs();
+    void DismissPopups() noexcept;
+    void BeginStop();
+    void Finish();
     void Stop() noexcept;
     void SaveQuietly() noexcept;
     void SaveData();
@@ -124,6 +138,11 @@ struct MainFrame::Pimpl {
     std::unique_ptr<Monitor::EventSignalReceiver> receiver;
     bool trayState = false;
     QTimer saveTimer;
+    // The exit's stop, which joins threads, runs here while the GUI thread
+    // goes on serving its event loop.
+    std::unique_ptr<WorkerThread> stopper;
+    QTimer stopWatch;
+    QTimer cutoffTimer;
     InstanceChannel channel;
     std::unique_ptr<EndSessionSignals> endSession;
     TrayHostWatch trayHost;
@@ -336,9 +355,50 @@ void MainFrame::Pimpl::Exit()
     stage = Stage::Exiting;
     saveTimer.stop();
     CloseDialogs();
-    Stop();
-    SaveData();
+    DismissPopups();
     tray.Remove();
+    // A session manager may kill the program before the unsubscriptions end:
+    // what was filed is saved before they start.
+    SaveQuietly();
+    BeginStop();
+}
+
+// Closes the open pop-up at once; the stop then joins the manager.
+void MainFrame::Pimpl::DismissPopups() noexcept
+{
+    try {
+        popups->Interrupt();
+    } catch (...) {
+        Utility::TraceFailure(Utility::kTraceUi, "the pop-up event manager could not be interrupted");
+    }
+}
+
+// The instance keeps its lock and its channel, which goes on answering a
+// second start, until the stop has ended; so no new instance subscribes
+// while this one still unsubscribes.
+void MainFrame::Pimpl::BeginStop()
+{
+    Monitor::UnsubscriptionCutoff::Get().Reset();
+    stopper = std::make_unique<WorkerThread>([this] { Stop(); });
+    cutoffTimer.setSingleShot(true);
+    cutoffTimer.setTimerType(Qt::PreciseTimer);
+    connect(&cutoffTimer, &QTimer::timeout, &frame, [] { Monitor::UnsubscriptionCutoff::Get().CutOff(); });
+    cutoffTimer.start(Monitor::UnsubscriptionCutoff::kExitDeadline);
+    connect(&stopWatch, &QTimer::timeout, &frame, [this] {
+        if (stopper->IsFinished())
+            RunGuarded(&frame, [this] { Finish(); });
+    });
+    stopWatch.start(kStopPoll);
+}
+
+// What the detected-event manager filed at the end is saved.
+void MainFrame::Pimpl::Finish()
+{
+    stopWatch.stop();
+    cutoffTimer.stop();
+    stopper.reset();
+    Monitor::UnsubscriptionCutoff::Get().Reset();
+    SaveData();
     channel.StopListening();
     lock.Unlock();
     channel.AnswerClose();
@@ -355,7 +415,9 @@ void MainFrame::Pimpl::CloseDialogs()
 
 // The pop-up manager goes first, so that nothing is handed to a pop-up that
 // can no longer show it; the detected-event manager, which takes what the
-// monitors find, goes last and completes the batch it is filing.
+// monitors find, goes last and files what is still queued. Every monitor is
+// told to end before any is waited for, so that the machines'
+// unsubscriptions and time-outs run side by side.
 void MainFrame::Pimpl::Stop() noexcept
 {
     if (!std::exchange(monitoringStarted, false))
@@ -374,12 +436,6 @@ void MainFrame::Pimpl::Stop() noexcept
     } catch (...) {
         Utility::TraceFailure(Utility::kTraceUi, "the event signal receiver could not stop");
     }
-    // The unsubscriptions may take a connect time-out, and a session manager
-    // may kill the program sooner: on the way out, what was filed is saved
-    // before they start. Every monitor is told to end before any is waited
-    // for, so that the machines' unsubscriptions and time-outs run side by side.
-    if (stage == Stage::Exiting)
-        SaveQuietly();
     try {
         machineMonitors->Interrupt();
         eventMonitors->Interrupt();

@@ -64,12 +64,13 @@ void sync_directory(const boost::filesystem::path& folder)
         PELMO_THROW(system_error(last_error()));
 }
 
-void replace_with_copy(const boost::filesystem::path& source, const boost::filesystem::path& target)
+void replace_with_copy(const boost::filesystem::path& source, const boost::filesystem::path& target,
+                       synced_file::readers who)
 {
     unique_fd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!from)
         PELMO_THROW(system_error(last_error()));
-    synced_file copy(target);
+    synced_file copy(target, who);
     std::vector<char> buffer(copy_buffer_size);
     for (;;) {
         const ssize_t read = ::read(from.get(), buffer.data(), buffer.size());

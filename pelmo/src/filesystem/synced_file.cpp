@@ -7,11 +7,15 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/system/error_code.hpp>
 
+#include <boost/optional.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -32,8 +36,16 @@ const int creation_tries = 100;
     PELMO_THROW(system_error(boost::system::error_code(errno, boost::system::system_category())));
 }
 
+std::mutex fixed_suffix_mutex;
+std::string fixed_suffix;
+
 std::string random_suffix()
 {
+    {
+        const std::lock_guard<std::mutex> lock(fixed_suffix_mutex);
+        if (!fixed_suffix.empty())
+            return fixed_suffix;
+    }
     std::random_device device;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof suffix_characters - 2);
     std::string suffix(suffix_size, ' ');
@@ -55,14 +67,36 @@ bool is_temporary_of(const std::string& name, const std::string& target_name)
         && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(), is_suffix_character);
 }
 
-// A new file of a free name beside the target; path is set to its name.
-unique_fd create_beside(const boost::filesystem::path& target, boost::filesystem::path& path)
+// The permissions of the file that the target is to replace, if it is one.
+boost::optional<mode_t> replaced_mode(const boost::filesystem::path& target)
 {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return boost::none;
+    return status.st_mode & 0777;
+}
+
+// A new file of a free name beside the target; path is set to its name. A
+// document is created as any new file is, the umask deciding, unless it
+// replaces a file, whose permissions it takes.
+unique_fd create_beside(const boost::filesystem::path& target, synced_file::readers who,
+                        boost::filesystem::path& path)
+{
+    const bool document = who == synced_file::readers::document;
+    const boost::optional<mode_t> kept = document ? replaced_mode(target) : boost::none;
     for (int attempt = 0; attempt < creation_tries; ++attempt) {
         path = target.string() + temporary_infix + random_suffix();
-        unique_fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (fd)
+        unique_fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            kept || !document ? 0600 : 0666));
+        if (fd) {
+            if (kept && ::fchmod(fd.get(), *kept) != 0) {
+                const int failure = errno;
+                ::unlink(path.c_str());
+                errno = failure;
+                throw_last_error();
+            }
             return fd;
+        }
         if (errno != EEXIST)
             throw_last_error();
     }
@@ -71,9 +105,9 @@ unique_fd create_beside(const boost::filesystem::path& target, boost::filesystem
 
 } // namespace
 
-synced_file::synced_file(boost::filesystem::path target)
+synced_file::synced_file(boost::filesystem::path target, readers who)
     : target_(std::move(target))
-    , fd_(create_beside(target_, path_))
+    , fd_(create_beside(target_, who, path_))
 {
 }
 
@@ -112,6 +146,12 @@ void synced_file::commit()
     boost::filesystem::rename(path_, target_);
     committed_ = true;
     sync_directory(target_.parent_path());
+}
+
+void synced_file::fix_name_suffix(const std::string& suffix)
+{
+    const std::lock_guard<std::mutex> lock(fixed_suffix_mutex);
+    fixed_suffix = suffix;
 }
 
 void synced_file::remove_leftovers(const boost::filesystem::path& target, const std::string& fixed_name)

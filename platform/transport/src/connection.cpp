@@ -554,7 +554,10 @@ bool connection::state::drain()
         received += static_cast<curl_off_t>(size);
         return received <= drain_limit;
     });
-    curl_easy_pause(easy.get(), CURLPAUSE_CONT);
+    // curl hands over what it held back of the body within this call, and
+    // only here says that the sink refused it.
+    if (curl_easy_pause(easy.get(), CURLPAUSE_CONT) != CURLE_OK)
+        return false;
     const clock::time_point end = clock::now() + drain_time;
     for (;;) {
         int running = 0;
@@ -609,7 +612,13 @@ bool connection::state::finish(boost::system::error_code& ec)
     if (progress.done)
         return true;
     sink_error.clear();
-    curl_easy_pause(easy.get(), CURLPAUSE_CONT);
+    // What curl held back is handed over within this call, and a write that
+    // fails there (a full disk) is reported only by its result.
+    if (const CURLcode resumed = curl_easy_pause(easy.get(), CURLPAUSE_CONT); resumed != CURLE_OK) {
+        ec = failure_of(resumed);
+        stop_transfer();
+        return false;
+    }
     if (!drive([] { return false; }, ec)) {
         stop_transfer();
         return false;

@@ -45,4 +45,20 @@ TEST(InstanceLock, OneHolderAtATimeInTheRuntimeFolderElseInThePrivateTemporaryFo
     }
 }
 
+// A folder of another user is theirs to fill, whatever its mode.
+TEST(InstanceLock, ARuntimeFolderOwnedByAnotherUserIsNotUsed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const support::TempDir folder;
+    const support::ScopedEnv temporary("TMPDIR", folder.Path().string());
+    const fs::path theirs = folder.Path() / "theirs";
+    fs::create_directory(theirs);
+    fs::permissions(theirs, fs::owner_all);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    const support::ScopedEnv runtime("XDG_RUNTIME_DIR", theirs.string());
+    EXPECT_EQ(System::InstanceLock::GetPath(),
+              folder.Folder() + "Hollvik-" + std::to_string(getuid()) + "/Noctavi/HollvikNoctavi.lock");
+}
+
 } // namespace

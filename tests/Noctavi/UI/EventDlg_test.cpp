@@ -25,6 +25,7 @@
 #include <support/PngPicture.h>
 #include <support/ReadFile.h>
 #include <support/ScopedEnv.h>
+#include <support/ScopedFileSizeLimit.h>
 #include <support/TempDir.h>
 #include <support/WaitUntil.h>
 #include <support/ui/DialogControls.h>
@@ -498,10 +499,13 @@ TEST_F(EventDlgTest, SaveOffersTheKindsFilterAndReplacesTheChosenFile)
             return QString::fromStdString(target.string());
         });
         // Twice: the second save replaces the first one's file.
+        const fs::perms shared = fs::owner_read | fs::owner_write | fs::group_read;
         for (int save = 0; save < 2; ++save) {
             std::ofstream(target.string()) << "an older file";
+            fs::permissions(target, shared);
             Click(*dialog, kSave);
         }
+        EXPECT_EQ(fs::status(target).permissions(), shared) << "as the file it replaced";
         ASSERT_EQ(asked.size(), 2u);
         EXPECT_EQ(asked[1].filter, c.filter);
         EXPECT_EQ(asked[1].defaultSuffix, c.suffix);
@@ -522,21 +526,26 @@ TEST_F(EventDlgTest, ASaveThatFailsOrIsCancelledLeavesNoFileAndReportsOnlyWhatTh
         support::Fault fault;
         std::string chosen; // empty: cancelled
         std::vector<std::string> messages;
+        rlim_t room = RLIM_INFINITY; // for the files of the save
     } cases[] = {
         {"cancelled", support::Fault::None, "", {}},
         {"cancelled after a broken body", support::Fault::TruncatedBody, "", {}},
         {"broken body", support::Fault::TruncatedBody, target.string(), {"Failed to access a file stored in Stavelock."}},
         {"copy refused", support::Fault::None, missingFolder, {"Saving failed."}},
+        {"disk full", support::Fault::None, target.string(), {"Saving failed."}, 8192},
     };
     const auto dialog = Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server.Machine().Script("/noctavi.htm", support::Reply(200, "application/pdf", std::string(4096, 'x'), c.fault));
+        server.Machine().Script("/noctavi.htm", support::Reply(200, "application/pdf", std::string(12000, 'x'), c.fault));
         const MessageBoxRecorder recorder;
         const UI::SaveFileChooserSeam::Override chooser(UI::ChooseSaveFile(), [&](const UI::SaveFileRequest&) {
             return QString::fromStdString(c.chosen);
         });
-        Click(*dialog, kSave);
+        {
+            const support::ScopedFileSizeLimit disk(c.room);
+            Click(*dialog, kSave);
+        }
         EXPECT_EQ(Shown(recorder), c.messages);
         EXPECT_FALSE(fs::exists(target));
         EXPECT_TRUE(TemporaryFiles().empty());
@@ -592,9 +601,17 @@ TEST_F(EventDlgTest, PreviewOpensAFreshCopyOfTheDocumentFromTheTemporaryFolder)
     // A temporary folder that cannot be made: its place is taken by a file.
     const fs::path blocked = temp.Path() / "blocked";
     std::ofstream(blocked.string()) << "a file";
-    const support::ScopedEnv tmp("TMPDIR", blocked.string());
-    Click(*dialog, kPreview);
-    EXPECT_EQ(Shown(recorder), Texts({"Failed to access a file stored in Stavelock.", "Saving failed."}));
+    {
+        const support::ScopedEnv tmp("TMPDIR", blocked.string());
+        Click(*dialog, kPreview);
+    }
+    // A disk too full for the document: nothing stored, nothing opened.
+    server.Machine().Script("/noctavi.htm", support::Reply(200, "application/pdf", std::string(12000, 'x')));
+    {
+        const support::ScopedFileSizeLimit disk(8192);
+        Click(*dialog, kPreview);
+    }
+    EXPECT_EQ(Shown(recorder), Texts({"Failed to access a file stored in Stavelock.", "Saving failed.", "Saving failed."}));
     EXPECT_EQ(opened.size(), 2u);
 }
 

@@ -1,8 +1,10 @@
+#include <Noctavi/IS/Config.h>
 #include <Noctavi/MonitoredEntry/Entry.h>
 #include <Noctavi/MonitoredEntry/EntryManager.h>
 #include <Noctavi/MonitoredEntry/EntryProperty.h>
 #include <Noctavi/MonitoredEntry/EventLog.h>
 #include <Noctavi/MonitoredEntry/EventProperty.h>
+#include <Noctavi/MonitoredEntry/ModelLock.h>
 #include <Noctavi/MonitoredEntry/Serializer.h>
 #include <Noctavi/MonitoredEntry/Transaction.h>
 #include <Noctavi/System/ApplicationBusy.h>
@@ -24,6 +26,7 @@
 #include <support/ProgramEnvironment.h>
 #include <support/ReadFile.h>
 #include <support/ScopedSettings.h>
+#include <support/ScriptedMachineAccess.h>
 #include <support/StandInOpener.h>
 #include <support/WaitUntil.h>
 #include <support/ui/FakeTray.h>
@@ -140,6 +143,14 @@ protected:
                sent.get();
     }
 
+    // The tray's Exit; true once the exit has ended, which it does without
+    // the GUI thread waiting for the stop.
+    bool Exit()
+    {
+        Command(UI::PopupMenu::kExitCommand).trigger();
+        return ProcessEventsUntil([this] { return !lock_.IsHeld(); });
+    }
+
     bool TrayShowsUnread() const
     {
         return support::SameIcon(tray_.Backend().icon, UI::LoadIconResource(UI::kUnreadTrayIcon));
@@ -221,9 +232,87 @@ TEST_F(MainFrameTest, StartSubscribesEveryMonitoredEntryAndTheExitSavesBeforeAnd
 
     Command(UI::PopupMenu::kExitCommand).trigger();
     EXPECT_FALSE(popup->isVisible());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !lock_.IsHeld(); }));
     EXPECT_EQ(unsubscribedAfterSaving, 2);
     EXPECT_EQ(idle.Machine().RequestCount("/cgi-bin/SubscribeToFeed.cgi"), 0u);
     EXPECT_NE(support::ReadFile(env_.DataFile()).find("doc-1"), std::string::npos) << "saved";
+}
+
+// The exit hides the tray icon at once and leaves the stop to a thread of its
+// own: while a machine holds its unsubscription, the GUI thread goes on
+// serving (a second start is answered) and the instance keeps its lock until
+// the deadline cuts the machine off. The machine that answers is unsubscribed.
+TEST_F(MainFrameTest, TheExitHidesAtOnceAndWaitsForTheUnsubscriptionsNoLongerThanTheirDeadline)
+{
+    IS::Config::Records records;
+    for (std::size_t kind = 0; kind < records.size(); ++kind)
+        records[kind] = support::ScopedSettings::TestTimeouts().Get(static_cast<IS::RequestKind>(kind));
+    records[static_cast<std::size_t>(IS::RequestKind::Unsubscribe)] = HTTP::Timeout{600000, 1, 600000, 600000};
+    IS::SetConfiguration(IS::Config(records));
+    support::FakeInformationServer answering(support::FakeMachine::Options("127.0.0.54"));
+    support::FakeInformationServer holding(support::FakeMachine::Options("127.0.0.55"));
+    holding.Machine().Script("/cgi-bin/UnSubscribeToFeed.cgi", support::Reply(200, "text/xml", "", support::Fault::Stall));
+    {
+        Serializer serializer;
+        for (support::FakeInformationServer* machine : {&answering, &holding}) {
+            machine->AddAccount({"alice", "Alice", "pw"});
+            AddEntry(serializer.GetEntryManager(), machine->Machine().Address(), machine->Machine().Port(), true);
+        }
+        serializer.Save();
+    }
+    const auto frame = Start();
+    ASSERT_TRUE(support::WaitUntil([&] { return answering.Subscription("alice") && holding.Subscription("alice"); }));
+
+    Command(UI::PopupMenu::kExitCommand).trigger();
+    EXPECT_FALSE(tray_.Backend().visible);
+    EXPECT_TRUE(Activate());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return holding.Machine().RequestCount("/cgi-bin/UnSubscribeToFeed.cgi"); }));
+    EXPECT_TRUE(lock_.IsHeld()) << "held while the machine holds its unsubscription";
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !lock_.IsHeld(); }));
+    EXPECT_FALSE(answering.Subscription("alice"));
+}
+
+// An event found just before the exit, which the detected-event manager
+// could not file yet, is filed by the stop and in the data file afterwards.
+// The monitor gives up the feed's address, and so pushes the event without
+// a further interruption point, before the renewal of the subscription that
+// waits for that address reaches the machine; the test holds the model
+// meanwhile, so that nothing is filed before the exit begins.
+TEST_F(MainFrameTest, AnEventStillQueuedWhenTheExitBeginsIsInTheDataFileAfterwards)
+{
+    std::ofstream(env_.DataFolder() / "config.dat", std::ios::app) << "SUBSCRIBE_INTERVAL_MS = 200\n";
+    support::FakeInformationServer machine(support::FakeMachine::Options("127.0.0.56"));
+    machine.AddAccount({"alice", "Alice", "pw"});
+    machine.AddDocument({"doc-queued", "alice"});
+    ID entry;
+    {
+        Serializer serializer;
+        entry = AddEntry(serializer.GetEntryManager(), machine.Machine().Address(), machine.Machine().Port(), true);
+        serializer.Save();
+    }
+    support::ScriptedMachineAccess access;
+    support::Gate& feed = access.GateOf(support::MachineCall::Feed);
+    support::Gate& renewal = access.GateOf(support::MachineCall::Subscribe);
+    feed.Close();
+    const auto frame = Start();
+    EntryManager& model = frame->GetEntryManager();
+    ASSERT_TRUE(feed.WaitForHeld(1));
+    renewal.Close();
+    // Its status written, the subscriber needs the model no more before the renewal.
+    ASSERT_TRUE(support::WaitUntil([&] {
+        const MonitoredEntry::ModelLock lock(model);
+        return model.GetEntryDB().GetEntry(entry).GetProperty().GetStatus() ==
+               MonitoredEntry::EntryProperty::StatusSubscribed;
+    }));
+    {
+        const MonitoredEntry::ModelLock held(model);
+        feed.Open();
+        ASSERT_TRUE(renewal.WaitForHeld(1));
+        Command(UI::PopupMenu::kExitCommand).trigger();
+        EXPECT_EQ(support::ReadFile(env_.DataFile()).find("doc-queued"), std::string::npos) << "not filed yet";
+    }
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !lock_.IsHeld(); }));
+    EXPECT_NE(support::ReadFile(env_.DataFile()).find("doc-queued"), std::string::npos);
 }
 
 TEST_F(MainFrameTest, ADamagedDataFileIsReportedAndKeptAsideAndTheNextStartLosesNothing)
@@ -239,7 +328,8 @@ TEST_F(MainFrameTest, ADamagedDataFileIsReportedAndKeptAsideAndTheNextStartLoses
     });
     auto frame = Start();
     EXPECT_EQ(boxes_.Texts(), QStringList{UI::LoadString(113)});
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !tray_.Backend().visible; })) << "the exit ran once built";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !tray_.Backend().visible && !lock_.IsHeld(); }))
+        << "the exit ran once built";
     EXPECT_EQ(exitCodes_, std::vector<int>{});
     ASSERT_TRUE(fs::remove(env_.DataFile()));
     Command(UI::PopupMenu::kExitCommand).trigger();
@@ -294,6 +384,7 @@ TEST_F(MainFrameTest, ASecondInstanceRaisesTheOpenWindowAndTheDialogsCloseWithTh
     EXPECT_FALSE(settings->isVisible());
     Command(UI::PopupMenu::kAboutCommand).trigger();
     EXPECT_FALSE(UI::SingletonWnd<UI::AboutDlg>::GetOpen()) << "barred from the exit on";
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !lock_.IsHeld(); }));
     EXPECT_TRUE(second.TryLock());
 }
 

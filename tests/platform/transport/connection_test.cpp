@@ -5,6 +5,7 @@
 
 #include <support/FakeMachine.h>
 #include <support/ReadFile.h>
+#include <support/ScopedFileSizeLimit.h>
 #include <support/ScopedNoPermissionOverride.h>
 #include <support/TempDir.h>
 #include <support/WaitUntil.h>
@@ -260,6 +261,35 @@ TEST_F(ConnectionTest, BodiesAreCappedInMemoryAndInFilesAndReadOnce)
     EXPECT_EQ(failure, transport::error::out_of_sequence);
 }
 
+// A body that curl held back while the reply was awaited is written when the
+// store begins: that write failing fails the store too, whatever the size.
+TEST_F(ConnectionTest, ABodyThatCannotBeStoredFailsWithTheDisksErrorAndLeavesNoFile)
+{
+    const support::TempDir folder;
+    const boost::filesystem::path file = folder.Path() / "document";
+    for (const std::size_t size : {std::size_t(12000), std::size_t(400000)}) {
+        for (const Fault framing : {Fault::None, Fault::Chunked}) {
+            const std::string body(size, 'd');
+            machine.Script("/doc", Reply(200, "application/pdf", body, framing));
+            boost::system::error_code failure;
+            Open();
+            ASSERT_TRUE(connection->send(transport::method::get, "/doc", nullptr, failure));
+            {
+                const support::ScopedFileSizeLimit nearlyFull(8192);
+                EXPECT_FALSE(connection->store_body(file.string(), failure)) << size;
+            }
+            EXPECT_EQ(failure, boost::system::errc::file_too_large) << size;
+            EXPECT_TRUE(boost::filesystem::is_empty(folder.Path())) << size;
+
+            Open();
+            ASSERT_TRUE(connection->send(transport::method::get, "/doc", nullptr, failure));
+            EXPECT_TRUE(connection->store_body(file.string(), failure)) << failure.message();
+            EXPECT_EQ(support::ReadFile(file), body) << "whole without the limit";
+            boost::filesystem::remove(file);
+        }
+    }
+}
+
 TEST_F(ConnectionTest, AReplyThatTricklesIsAbandonedAfterOneReceiveLimit)
 {
     const std::string body(600, 'x');
@@ -408,6 +438,32 @@ TEST(ConnectionReuseTest, RequestsToAMachineShareAConnectionAndAPathIsChallenged
         const std::size_t before = machine.Counters().connections;
         EXPECT_EQ(Request(machine, path, Account("ann", "pw")).status, 200);
         EXPECT_GT(machine.Counters().connections, before) << path;
+    }
+}
+
+// An unread body is read and dropped to keep the connection only while it
+// is small (4 KiB), whether its length was announced or not.
+TEST(ConnectionReuseTest, AnUnreadBodyKeepsTheConnectionOnlyWhenSmall)
+{
+    FakeMachine machine{FakeMachine::Options("127.0.0.13")};
+    machine.Script("/open", Reply(200, "text/plain", "o"));
+    EXPECT_EQ(Request(machine, "/open").status, 200);
+    const std::tuple<std::size_t, Fault, bool> cases[] = {
+        {3000, Fault::None, true},     {3000, Fault::Chunked, true},   {6000, Fault::None, false},
+        {6000, Fault::Chunked, false}, {12000, Fault::Chunked, false},
+    };
+    for (const auto& [size, framing, kept] : cases) {
+        machine.Script("/unread", Reply(200, "text/plain", std::string(size, 'u'), framing));
+        const std::size_t before = machine.Counters().connections;
+        boost::system::error_code failure;
+        const auto connection = transport::connection::create(machine.Address(), failure);
+        connection->set_timeouts({5s, 1, 5s, 5s});
+        ASSERT_TRUE(connection->open_request(machine.Port(), failure) &&
+                    connection->send(transport::method::get, "/unread", nullptr, failure));
+        connection->end_request();
+        EXPECT_EQ(Request(machine, "/open").status, 200);
+        EXPECT_EQ(machine.Counters().connections - before, kept ? 0u : 1u)
+            << size << (framing == Fault::Chunked ? " chunked" : " announced");
     }
 }
 

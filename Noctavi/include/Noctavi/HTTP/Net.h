@@ -50,7 +50,8 @@ public:
     std::unique_ptr<std::vector<unsigned char>> Recv();
     // InvalidResponse when the reply is not XML.
     void RecvXml(XML::Parser& parser);
-    // The file appears only once the whole body is stored.
+    // The file appears only once the whole body is stored; a file that
+    // cannot be written throws pelmo::system_error with the system's error.
     void RecvAndSaveFile(const std::string& path);
     ContentKind GetContentKind() const;
 

@@ -31,6 +31,7 @@ public:
 
     // Gives the address of the user's feed.
     virtual std::wstring SubscribeToRSSFeed(const MonitoredEntry::MFP& machine, const MonitoredEntry::User& user);
+    // Fails at once once the UnsubscriptionCutoff has come.
     virtual void UnsubscribeToRSSFeed(const MonitoredEntry::MFP& machine, const MonitoredEntry::User& user);
     virtual std::unique_ptr<RSS::RSSFeed> GetRSSFeed(const MonitoredEntry::MFP& machine,
                                                      const std::wstring& feedAddress,

@@ -13,7 +13,8 @@ namespace UI {
 // downloads it in two stages: once the reply's kind is known, the save dialog
 // (ChooseSaveFile, owned by `owner`) offers that kind's filter while the body
 // is stored in a private temporary file; the file then replaces the chosen
-// one. The machine marks the document read when markRead is set.
+// one, keeping its permissions (a new file gets those that the user's umask
+// gives). The machine marks the document read when markRead is set.
 //
 // A failed download shows string 178, any other failure 177; a cancelled save
 // dialog saves nothing and shows nothing. No temporary file outlives the

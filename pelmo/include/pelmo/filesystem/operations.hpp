@@ -1,6 +1,8 @@
 #ifndef PELMO_FILESYSTEM_OPERATIONS_HPP
 #define PELMO_FILESYSTEM_OPERATIONS_HPP
 
+#include <pelmo/filesystem/synced_file.hpp>
+
 #include <boost/filesystem/path.hpp>
 
 #include <string>
@@ -22,11 +24,13 @@ void write_file_synced(const boost::filesystem::path& file, const std::string& b
 void sync_directory(const boost::filesystem::path& folder);
 
 // Replaces the target in one step with a copy of the source, written through
-// a synced_file beside the target, so that a kill at any moment leaves the
-// target whole, old or new, and nothing planted beside it is written through.
-// Throws boost::filesystem::filesystem_error or pelmo::system_error; the
-// target is then as it was, unless only the final sync of the folder failed.
-void replace_with_copy(const boost::filesystem::path& source, const boost::filesystem::path& target);
+// a synced_file beside the target for the readers given, so that a kill at
+// any moment leaves the target whole, old or new, and nothing planted beside
+// it is written through. Throws boost::filesystem::filesystem_error or
+// pelmo::system_error; the target is then as it was, unless only the final
+// sync of the folder failed.
+void replace_with_copy(const boost::filesystem::path& source, const boost::filesystem::path& target,
+                       synced_file::readers who = synced_file::readers::owner);
 
 } // namespace filesystem
 } // namespace pelmo

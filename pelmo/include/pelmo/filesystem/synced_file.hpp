@@ -17,14 +17,21 @@ namespace filesystem {
 // copy of the whole file in memory.
 //
 // The temporary file is the target's name followed by ".tmp-" and six random
-// letters or digits, created with O_EXCL|O_NOFOLLOW and mode 0600, so that
-// nothing another user planted in the folder, link or file, is ever opened.
-// Unless the rename happened, the destructor removes it. Every write, the
-// fsync and the close are checked: the first failure throws
-// pelmo::system_error with its errno, and the target stays as it was.
+// letters or digits, created with O_EXCL|O_NOFOLLOW, so that nothing another
+// user planted in the folder, link or file, is ever opened. Unless the rename
+// happened, the destructor removes it. Every write, the fsync and the close
+// are checked: the first failure throws pelmo::system_error with its errno,
+// and the target stays as it was.
 class synced_file {
 public:
-    explicit synced_file(boost::filesystem::path target);
+    // Who may read the new file.
+    enum class readers {
+        owner,    // mode 0600: settings, data, keys
+        document, // a file the user saves: the mode of the file it replaces,
+                  // else the one the user's umask gives a new file
+    };
+
+    explicit synced_file(boost::filesystem::path target, readers who = readers::owner);
     synced_file(const synced_file&) = delete;
     synced_file& operator=(const synced_file&) = delete;
     ~synced_file();
@@ -49,6 +56,10 @@ public:
     // files, and the fixed name that earlier saves wrote through. Nothing is
     // reported: a leftover that stays harms no later save.
     static void remove_leftovers(const boost::filesystem::path& target, const std::string& fixed_name);
+
+    // Tests fix the random part of the temporary file's name, so as to plant
+    // something there first; an empty text puts the random part back.
+    static void fix_name_suffix(const std::string& suffix);
 
 private:
     boost::filesystem::path target_;
