@@ -3,6 +3,8 @@
 #include <Noctavi/Utility/TextConversion.h>
 #include <Noctavi/Utility/Trace.h>
 
+#include <pelmo/clock.hpp>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
@@ -18,7 +20,7 @@ namespace Monitor {
 namespace {
 
 using boost::asio::ip::tcp;
-typedef std::chrono::steady_clock Clock;
+typedef pelmo::clock Clock;
 
 // A machine's name seldom moves; when it does, signals are matched again
 // within this, and polling fetches meanwhile.

@@ -1,17 +1,13 @@
 #include <Noctavi/MonitoredEntry/EntryManager.h>
 
 #include <Noctavi/MonitoredEntry/Entry.h>
-#include <Noctavi/MonitoredEntry/ModelLock.h>
 #include <Noctavi/MonitoredEntry/Observer.h>
 #include <Noctavi/MonitoredEntry/SearchResult.h>
-#include <Noctavi/System/ConfigLimits.h>
 #include <Noctavi/Utility/Trace.h>
 
 #include <pelmo/thread/actor.hpp>
 #include <pelmo/thread/sync_queue.hpp>
 
-#include <boost/chrono/duration.hpp>
-#include <boost/chrono/system_clocks.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/mutex.hpp>
@@ -19,7 +15,6 @@
 #include <boost/thread/thread.hpp>
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -28,10 +23,6 @@
 namespace MonitoredEntry {
 
 namespace {
-
-const boost::chrono::milliseconds kStatusPollInterval(200);
-// A year: far beyond any configured limit, far within the steady clock's range.
-constexpr std::int64_t kLongestStatusWait = 365LL * 24 * 60 * 60 * 1000;
 
 // Carries nothing: observers read the model afresh when it is delivered.
 struct NotifyRequest {
@@ -170,29 +161,6 @@ bool EntryManager::RemoveObserver(Observer& observer)
         return false;
     observers.erase(found);
     return true;
-}
-
-// Timed by the clock rather than by adding up the pauses, so waits for the
-// lock count towards the limit.
-bool EntryManager::WaitForEntryFlag(BasicID<long> id)
-{
-    typedef boost::chrono::steady_clock Clock;
-    // Capped so that the deadline stays within the clock's range, however
-    // large the configured limit.
-    const std::int64_t limit = std::min(GetConfigLimits().SubscribeResponseLimit, kLongestStatusWait);
-    const Clock::time_point deadline = Clock::now() + boost::chrono::milliseconds(limit);
-    for (;;) {
-        {
-            ModelLock lock(*this);
-            if (GetEntryDB().GetEntry(id).GetProperty().GetStatus() != 0)
-                return true;
-        }
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline)
-            return false;
-        boost::this_thread::sleep_for(
-            std::min<Clock::duration>(kStatusPollInterval, deadline - now));
-    }
 }
 
 void EntryManager::QueueNotification() noexcept

@@ -41,9 +41,6 @@ constexpr std::chrono::milliseconds retry_pause(200);
 constexpr curl_off_t drain_limit = 4096;
 constexpr std::chrono::milliseconds drain_time(250);
 
-// Idle connections older than this are not used again, whatever the pool holds.
-constexpr long connection_max_age = 60; // seconds
-
 // Every byte resets the inactivity limits, so a host sending a byte now and
 // then would hold a request for ever: below this rate for a whole receive
 // time-out, the transfer is abandoned.
@@ -414,7 +411,7 @@ bool connection::state::configure(boost::system::error_code& ec)
     }
     curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &state::on_socket);
     curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, this);
-    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, connection_max_age);
+    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, static_cast<long>(detail::connection_pool::idle_limit.count()));
     if (curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK) {
         ec = error::transfer_failed;
         return false;

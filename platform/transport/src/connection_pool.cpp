@@ -7,8 +7,6 @@
 namespace transport::detail {
 namespace {
 
-using clock = std::chrono::steady_clock;
-
 multi_ptr new_multi()
 {
     multi_ptr multi(curl_multi_init());
@@ -71,7 +69,7 @@ void connection_pool::give_back(const origin& to, pooled_connection connection)
         closing.push_back(std::move(idle.front()));
         idle.erase(idle.begin());
     }
-    connection.idle_since = clock::now();
+    connection.idle_since = pelmo::clock::now();
     idle.push_back(std::move(connection));
 }
 
@@ -109,7 +107,7 @@ void connection_pool::drop_secure()
 
 void connection_pool::expire_locked(std::vector<pooled_connection>& closing)
 {
-    const clock::time_point now = clock::now();
+    const pelmo::clock::time_point now = pelmo::clock::now();
     for (auto& [to, idle] : idle_) {
         const auto expired = std::partition(idle.begin(), idle.end(), [now](const pooled_connection& c) {
             return now - c.idle_since < idle_limit;

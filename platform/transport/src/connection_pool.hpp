@@ -4,6 +4,8 @@
 #include "origin.hpp"
 #include "tls_check.hpp"
 
+#include <pelmo/clock.hpp>
+
 #include <curl/curl.h>
 
 #include <chrono>
@@ -28,7 +30,7 @@ struct pooled_connection {
     tls_check::outcome verdict = tls_check::outcome::none;
     std::string key; // the certificate's key the verdict judged
     unsigned long taken_at = 0; // the pool's generation when it was handed out
-    std::chrono::steady_clock::time_point idle_since;
+    pelmo::clock::time_point idle_since;
 };
 
 // The process-wide idle connections, a few per origin, each used by one
@@ -39,6 +41,7 @@ struct pooled_connection {
 class connection_pool {
 public:
     static constexpr std::size_t idle_per_origin = 4;
+    // Also the age at which the transfer library itself stops using one.
     static constexpr std::chrono::seconds idle_limit{60};
 
     static connection_pool& instance();

@@ -1,7 +1,6 @@
 #include <Noctavi/MonitoredEntry/DuplicateEntry.h>
 #include <Noctavi/MonitoredEntry/Entry.h>
 #include <Noctavi/MonitoredEntry/EntryManager.h>
-#include <Noctavi/MonitoredEntry/MissingEntry.h>
 #include <Noctavi/MonitoredEntry/ModelLock.h>
 #include <Noctavi/MonitoredEntry/Observer.h>
 #include <Noctavi/MonitoredEntry/OverLimitEntryCount.h>
@@ -282,28 +281,6 @@ TEST(EntryManager, DestructionEndsTheWorkerDuringADelivery)
     EXPECT_TRUE(ended) << "the manager's destruction still waits for its worker";
     if (!ended)
         destroyer.join();
-}
-
-TEST(EntryManager, WaitForEntryFlagEndsWithTheStatusOrTheLimit)
-{
-    EntryManager manager;
-    const ID id = Add(manager, Property(L"10.0.0.1"));
-    {
-        LimitsOverride limits([](ConfigLimits& l) { l.SubscribeResponseLimit = 300; });
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(manager.WaitForEntryFlag(id));
-        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-        EXPECT_THROW(manager.WaitForEntryFlag(ID(5)), MonitoredEntry::MissingEntry);
-    }
-
-    // The largest limit the settings can give must not overflow the deadline.
-    LimitsOverride limits([](ConfigLimits& l) { l.SubscribeResponseLimit = std::numeric_limits<std::int64_t>::max(); });
-    std::thread subscriber(
-        [&] { Change(manager, id, [](EntryProperty& p) { p.SetStatus(EntryProperty::StatusSubscribed); }); });
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(manager.WaitForEntryFlag(id));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
-    subscriber.join();
 }
 
 } // namespace

@@ -202,9 +202,10 @@ TEST_F(EntryManagerDlgTest, RemoveTakesTheEntryAskedAboutOnlyWhenTheUserAgrees)
 
 // Switching on an entry whose machine another monitored entry uses switches
 // that one off in the same change; the wait for the outcome keeps the GUI
-// going and ends when the outcome is written.
+// going and ends when the outcome is written, however long the limit.
 TEST_F(EntryManagerDlgTest, SwitchingOnSwitchesTheOtherEntryOfTheMachineOffTogether)
 {
+    const support::ScopedSettings longestWait(Limits(INT64_MAX));
     const ID running = testvalues::Add(model_, testvalues::Property(L"192.0.2.1"));
     const ID idle = testvalues::Add(model_, testvalues::Property(L"192.0.2.2", false));
     const ID elsewhere = testvalues::Add(model_, testvalues::Property(L"192.0.2.9"));

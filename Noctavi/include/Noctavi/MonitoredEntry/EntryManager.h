@@ -52,11 +52,6 @@ public:
     // again. False when it was not listed.
     bool RemoveObserver(Observer& observer);
 
-    // Polls the entry's subscription status every 200 ms until it is non-zero
-    // or the subscription wait limit has passed, and says whether it became
-    // non-zero. Throws MissingEntry when the entry is gone.
-    bool WaitForEntryFlag(BasicID<long> id);
-
 private:
     // Queues a notification unless one is pending; never throws.
     void QueueNotification() noexcept;

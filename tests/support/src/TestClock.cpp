@@ -1,0 +1,26 @@
+#include <support/TestClock.h>
+
+namespace support {
+
+TestClock::TestClock()
+    : ticks_(pelmo::clock::now().time_since_epoch().count())
+    , previous_(pelmo::clock::replace(this))
+{
+}
+
+TestClock::~TestClock()
+{
+    pelmo::clock::replace(previous_);
+}
+
+void TestClock::Advance(pelmo::clock::duration by)
+{
+    ticks_ += by.count();
+}
+
+pelmo::clock::time_point TestClock::now() const noexcept
+{
+    return pelmo::clock::time_point(pelmo::clock::duration(ticks_.load()));
+}
+
+} // namespace support
