@@ -87,11 +87,13 @@ void Page::initializePage()
     });
 }
 
+// A wizard closed while the page stored (during a request to the machine)
+// goes no further: the next page would start requests of its own.
 bool Page::validatePage()
 {
     bool leave = false;
     RunGuarded(this, [&] { leave = Store(); });
-    return leave;
+    return leave && wizard() && wizard()->isVisible();
 }
 
 int Page::nextId() const
