@@ -14,13 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 #include <chrono>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,7 +37,7 @@ typedef std::chrono::steady_clock Clock;
 
 enum {
     kChangeStatus = 1055, kNotificationItems = 1054, kAdd = 1083, kRemove = 1053, kDetailSettings = 1052,
-    kEntries = 1082,
+    kEntries = 1082, kClose = 1,
 };
 
 class EntryManagerDlgTest : public testing::Test {
@@ -265,6 +269,73 @@ TEST_F(EntryManagerDlgTest, ClicksDuringTheWaitAreDropped)
     Click(kChangeStatus);
     EXPECT_TRUE(boxes.Requests().empty()) << "Remove was pressed";
     EXPECT_TRUE(Stored(id).GetMonitoring()) << "Change Status was pressed again";
+}
+
+// The Close button, Escape and the title bar's close each end the wait for a
+// subscription at once and close the dialog; the subscription goes on, and
+// the dialog opened next shows its outcome.
+TEST_F(EntryManagerDlgTest, ClosingTheDialogLeavesTheWaitAndTheNextOneShowsTheOutcome)
+{
+    const support::ScopedSettings longWait(Limits(600000));
+    const std::pair<const char*, std::function<void(UI::EntryManagerDlg&)>> leaves[] = {
+        {"Close", [](UI::EntryManagerDlg& dialog) { QTest::mouseClick(&UI::GetDlgItem(dialog, kClose), Qt::LeftButton); }},
+        {"Escape", [](UI::EntryManagerDlg& dialog) { QTest::keyClick(&UI::GetDlgItem(dialog, kEntries), Qt::Key_Escape); }},
+        {"the title bar's close",
+         [](UI::EntryManagerDlg& dialog) {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(&dialog, &close);
+         }},
+    };
+    const ID id = testvalues::Add(model_, testvalues::Property(L"192.0.2.1", false));
+    const auto report = [&](int status) {
+        testvalues::Change(model_, id, [&](EntryProperty& property) { property.SetStatus(status); });
+    };
+    for (const auto& [name, leave] : leaves) {
+        Open();
+        Select(id);
+        const auto statusShown = [this] { return List().data(List().index(0, 1)).toString(); };
+        QString waiting;
+        QTimer::singleShot(0, [&, leave = leave] {
+            waiting = statusShown();
+            leave(*dialog_);
+        });
+        // A wait that the user cannot leave would otherwise last its limit.
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [&] { report(1); });
+        giveUp.start(5000);
+        Click(kChangeStatus);
+        EXPECT_FALSE(dialog_->isVisible()) << name;
+        EXPECT_TRUE(Stored(id).GetMonitoring()) << name;
+        EXPECT_EQ(Stored(id).GetStatus(), 0) << name << ": the wait did not end at once";
+        EXPECT_FALSE(UI::WaitCursor::IsHeld());
+
+        report(EntryProperty::StatusNotSubscribed);
+        Open();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return List().rowCount() == 1 && statusShown() != waiting; })) << name;
+        testvalues::Change(model_, id, [](EntryProperty& property) {
+            property.SetMonitoring(false);
+            property.SetStatus(0);
+        });
+    }
+}
+
+// Change Status has the focus again once its wait is over, so that the next
+// Enter presses it, not "Add...", which took the focus while it was disabled.
+TEST_F(EntryManagerDlgTest, ChangeStatusHasTheFocusAgainAfterItsWait)
+{
+    const ID id = testvalues::Add(model_, testvalues::Property(L"192.0.2.1", false));
+    Open();
+    Select(id);
+    QWidget& button = UI::GetDlgItem(*dialog_, kChangeStatus);
+    button.setFocus();
+    QTimer::singleShot(0, [&] {
+        EXPECT_NE(dialog_->focusWidget(), &button);
+        testvalues::Change(model_, id, [](EntryProperty& property) { property.SetStatus(1); });
+    });
+    QTest::keyClick(&button, Qt::Key_Space);
+    EXPECT_TRUE(Stored(id).GetMonitoring());
+    EXPECT_EQ(dialog_->focusWidget(), &button);
 }
 
 } // namespace
