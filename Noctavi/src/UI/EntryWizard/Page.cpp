@@ -87,13 +87,11 @@ void Page::initializePage()
     });
 }
 
-// A wizard closed while the page stored (during a request to the machine)
-// goes no further: the next page would start requests of its own.
 bool Page::validatePage()
 {
     bool leave = false;
     RunGuarded(this, [&] { leave = Store(); });
-    return leave && wizard() && wizard()->isVisible();
+    return leave;
 }
 
 int Page::nextId() const
