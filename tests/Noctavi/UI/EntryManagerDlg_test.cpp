@@ -10,6 +10,7 @@
 #include <support/ui/DialogControls.h>
 #include <support/ui/MessageBoxRecorder.h>
 #include <support/ui/ProcessEventsUntil.h>
+#include <support/ui/WaitDeadline.h>
 
 #include <gtest/gtest.h>
 
@@ -299,11 +300,7 @@ TEST_F(EntryManagerDlgTest, ClosingTheDialogLeavesTheWaitAndTheNextOneShowsTheOu
             waiting = statusShown();
             leave(*dialog_);
         });
-        // A wait that the user cannot leave would otherwise last its limit.
-        QTimer giveUp;
-        giveUp.setSingleShot(true);
-        QObject::connect(&giveUp, &QTimer::timeout, [&] { report(1); });
-        giveUp.start(5000);
+        const support::WaitDeadline deadline([&] { report(1); });
         Click(kChangeStatus);
         EXPECT_FALSE(dialog_->isVisible()) << name;
         EXPECT_TRUE(Stored(id).GetMonitoring()) << name;

@@ -27,6 +27,7 @@
 #include <support/ui/FakeTray.h>
 #include <support/ui/MessageBoxRecorder.h>
 #include <support/ui/ProcessEventsUntil.h>
+#include <support/ui/WaitDeadline.h>
 
 #include <gtest/gtest.h>
 
@@ -338,17 +339,9 @@ TEST_F(EntryWizardTest, ClosingTheWizardWhileFinishWaitsKeepsTheEntryAndOpensNoP
         TypeAccount(*wizard, "bob", "pw");
         Press(*wizard, QWizard::NextButton);
         QTimer::singleShot(0, [&, close = close] { close(*wizard); });
-        // A wait that the user cannot leave would otherwise last its limit.
-        bool gaveUp = false;
-        QTimer giveUp;
-        giveUp.setSingleShot(true);
-        QObject::connect(&giveUp, &QTimer::timeout, [&] {
-            gaveUp = true;
-            UI::DeferredExit::Request([] {});
-        });
-        giveUp.start(5000);
+        const support::WaitDeadline deadline;
         Press(*wizard, QWizard::FinishButton);
-        EXPECT_FALSE(gaveUp) << name;
+        EXPECT_FALSE(deadline.Passed()) << name;
         EXPECT_FALSE(wizard->isVisible()) << name;
         ASSERT_EQ(Entries(), 1u) << name;
         MonitoredEntry::EntryManager::Transaction transaction(model_);

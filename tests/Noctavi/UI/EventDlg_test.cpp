@@ -30,6 +30,7 @@
 #include <support/ui/DialogControls.h>
 #include <support/ui/MessageBoxRecorder.h>
 #include <support/ui/ProcessEventsUntil.h>
+#include <support/ui/WaitDeadline.h>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/make_shared.hpp>
@@ -587,17 +588,9 @@ TEST_F(EventDlgTest, ClosingTheDialogDuringTheDownloadAbandonsTheSave)
             EXPECT_TRUE(server.Machine().WaitForRequests(before + 1));
             close(*dialog);
         });
-        // A download that the close does not end would otherwise stall for good.
-        bool gaveUp = false;
-        QTimer giveUp;
-        giveUp.setSingleShot(true);
-        QObject::connect(&giveUp, &QTimer::timeout, [&] {
-            gaveUp = true;
-            UI::DeferredExit::Request([] {});
-        });
-        giveUp.start(5000);
+        const support::WaitDeadline deadline;
         Click(*dialog, kSave); // no save dialog, no message: the test main fails either
-        EXPECT_FALSE(gaveUp) << name;
+        EXPECT_FALSE(deadline.Passed()) << name;
         EXPECT_TRUE(TemporaryFiles().empty()) << name;
     }
 }
