@@ -17,7 +17,7 @@ ci=false
 [ "${1:-}" = "--ci" ] && ci=true
 
 if $ci && [ -z "${NOCTAVI_DEMO_DISPLAY:-}" ]; then
-  bash scripts/install-deps.sh
+  bash scripts/install-deps.sh --tests
   NOCTAVI_DEMO_DISPLAY=xvfb exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$0" --ci
 fi
 $ci || bash scripts/install-deps.sh

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 jobs="${NOCTAVI_JOBS:-$(nproc)}"
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNOCTAVI_WERROR=ON -DNOCTAVI_FUZZ=ON -DNOCTAVI_SANITIZE=address,undefined
 cmake --build build-fuzz --parallel "$jobs" --target noctavi_fuzz

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds Noctavi with warnings as errors and runs the tests.
+# Installs the dependencies with the test tools, builds Noctavi and its tests with
+# warnings as errors and runs the tests.
 #   scripts/test.sh                     plain build in build/, every test
 #   scripts/test.sh address,undefined   sanitizer build in build-address-undefined/, every test
 #   scripts/test.sh thread              ThreadSanitizer build in build-thread/, the threaded tests
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/.."
 jobs="${NOCTAVI_JOBS:-$(nproc)}"
 
 sanitize="${1:-}"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 
 build_dir=build
 test_filter=()
@@ -19,7 +20,7 @@ if [ -n "$sanitize" ]; then
 fi
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOCTAVI_WERROR=ON \
-  -DNOCTAVI_SANITIZE="$sanitize"
+  -DNOCTAVI_SANITIZE="$sanitize" -DNOCTAVI_BUILD_TESTS=ON
 cmake --build "$build_dir" --parallel "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"

@@ -52,9 +52,13 @@ struct EntrySample {
     int unread;
 };
 
+// Wider than the viewer's name labels.
+const std::wstring kWideName(63, L'W');
+const wchar_t* const kManyEventsHost = L"printer-hall.example.net";
+
 const EntrySample kEntries[] = {
     {L"R&D Copier 3F", L"192.0.2.10", L"Ada Example", L"ada", true, 1, 0, true, 12, 3},
-    {nullptr, L"printer-hall.example.net", nullptr, L"bo.sample", true, 1, 0, true, 300, 40},
+    {nullptr, kManyEventsHost, nullptr, L"bo.sample", true, 1, 0, true, 300, 40},
     {L"Archive scanner", L"192.0.2.30", L"Cy Demo", L"cy", false, 2, 0, false, 5, 0},
     {L"Reception MFP", L"192.0.2.31", L"Dana Reception Desk", L"dana", true, 2, 1, true, 8, 1},
     {L"Finance colour A3", L"192.0.2.32", L"Eli", L"eli", true, 1, 1, false, 0, 0},
@@ -65,7 +69,7 @@ const EntrySample kEntries[] = {
     {L"Copier 2F", L"192.0.2.37", L"Jo", L"jo", true, 1, 0, true, 6, 6},
     {L"\u041e\u0442\u0434\u0435\u043b \u043f\u0435\u0447\u0430\u0442\u0438", L"192.0.2.38",
      L"\u0395\u03bb\u03ad\u03bd\u03b7", L"eleni", true, 1, 0, true, 3, 1},
-    {L"Warehouse", L"warehouse.example.net", L"Kim", L"kim", true, 2, 0, true, 0, 0},
+    {kWideName.c_str(), L"warehouse.example.net", kWideName.c_str(), L"kim", true, 2, 0, true, 3, 1},
 };
 
 const wchar_t* const kCategories[] = {L"Scan to Box", L"Fax received", L"Print stored"};
@@ -153,15 +157,17 @@ QPixmap SettingsDialog(int row)
     return GrabWindow(dialog);
 }
 
-QPixmap EventLogViewer(bool selected, bool scrolledToEnd)
+QPixmap EventLogViewer(ViewerSelection selection, bool scrolledToEnd)
 {
     MonitoredEntry::EntryManager model;
     Fill(model);
     NoMonitors monitors;
     UI::EventLogDlg viewer(model, monitors);
     QTreeView& entries = UI::GetDlgItem<QTreeView>(viewer, 1050);
-    for (int row = 0; selected && row < entries.model()->rowCount(); ++row) {
-        if (entries.model()->index(row, 1).data().toString() == QStringLiteral("printer-hall.example.net"))
+    const QString shown = QString::fromWCharArray(selection == ViewerSelection::WideNames ? kWideName.c_str()
+                                                                                            : kManyEventsHost);
+    for (int row = 0; selection != ViewerSelection::None && row < entries.model()->rowCount(); ++row) {
+        if (entries.model()->index(row, 1).data().toString() == shown)
             SelectRow(entries, row);
     }
     if (scrolledToEnd)

@@ -47,6 +47,12 @@ Samples::Samples()
     AddUnreadEvents(kHallPrinter, 120);
 }
 
+MonitoredEntry::EntryProperty Samples::LongNames()
+{
+    return Entry(std::wstring(L"Reception colour multifunction printer, second floor, east wing"), L"192.0.2.31",
+                 L"Maximiliana Konstantinopoulou-Wittgenstein, Accounts Receivable", false);
+}
+
 void Samples::AddUnreadEvents(BasicID<long> entryId, int count)
 {
     MonitoredEntry::EntryManager::Transaction transaction(model_);

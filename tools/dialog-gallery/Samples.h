@@ -21,6 +21,10 @@ public:
 
     MonitoredEntry::EntryManager& Model() { return model_; }
 
+    // An entry whose machine and user names have 63 characters, for a model
+    // of its own: this one is at the entry limit.
+    static MonitoredEntry::EntryProperty LongNames();
+
     // What an event window shows of an event of the entry.
     MachineEvent::Event Event(BasicID<long> entryId, const MonitoredEntry::EventProperty& property);
     // An event as a feed names it, with a document or without one.

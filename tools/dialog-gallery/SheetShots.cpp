@@ -3,7 +3,9 @@
 #include "Grab.h"
 #include "Samples.h"
 
+#include <Noctavi/MonitoredEntry/EntryManager.h>
 #include <Noctavi/MonitoredEntry/MFP.h>
+#include <Noctavi/MonitoredEntry/Transaction.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/EntryConfigSheet.h>
 #include <Noctavi/UI/MachinePickList.h>
@@ -22,9 +24,10 @@ namespace {
 enum { kManual = 1056, kNotice = 1058, kLogMax = 1064, kMachines = 1023 };
 
 // The sheet on one of its pages, changed there as the user would.
-QPixmap Sheet(Samples& samples, BasicID<long> entryId, int page, const std::function<void(QWidget&)>& change)
+QPixmap Sheet(MonitoredEntry::EntryManager& model, BasicID<long> entryId, int page,
+             const std::function<void(QWidget&)>& change)
 {
-    UI::EntryConfigSheet sheet(samples.Model(), entryId);
+    UI::EntryConfigSheet sheet(model, entryId);
     sheet.show();
     auto* tabs = sheet.findChild<QTabWidget*>();
     tabs->setCurrentIndex(page);
@@ -50,17 +53,26 @@ std::vector<MonitoredEntry::MFP> FoundMachines()
 
 QPixmap DetailSettings(Samples& samples, BasicID<long> entryId, int page)
 {
-    return Sheet(samples, entryId, page, [](QWidget&) {});
+    return Sheet(samples.Model(), entryId, page, [](QWidget&) {});
+}
+
+QPixmap DetailSettingsLongNames(int page)
+{
+    MonitoredEntry::EntryManager model;
+    MonitoredEntry::EntryManager::Transaction transaction(model);
+    const BasicID<long> entryId = transaction.Append(Samples::LongNames());
+    transaction.Commit();
+    return Sheet(model, entryId, page, [](QWidget&) {});
 }
 
 QPixmap DetailSettingsManualMachine(Samples& samples, BasicID<long> entryId)
 {
-    return Sheet(samples, entryId, 0, [](QWidget& page) { Click(page, kManual); });
+    return Sheet(samples.Model(), entryId, 0, [](QWidget& page) { Click(page, kManual); });
 }
 
 QPixmap DetailSettingsInvalid(Samples& samples, BasicID<long> entryId)
 {
-    return Sheet(samples, entryId, 2, [](QWidget& page) {
+    return Sheet(samples.Model(), entryId, 2, [](QWidget& page) {
         Click(page, kNotice);
         UI::GetDlgItem<QLineEdit>(page, kLogMax).setText("51");
     });

@@ -11,6 +11,8 @@ class Samples;
 
 // The sheet for the entry on one of its pages (0 "MFP", 1 "User", 2 "Settings").
 QPixmap DetailSettings(Samples& samples, BasicID<long> entryId, int page);
+// The sheet on one of its pages for an entry whose names have 63 characters.
+QPixmap DetailSettingsLongNames(int page);
 // The machine page with "Enter machine manually" ticked.
 QPixmap DetailSettingsManualMachine(Samples& samples, BasicID<long> entryId);
 // The settings page with pop-ups switched off and a number beyond its range.

@@ -24,7 +24,7 @@ inline constexpr ControlTemplate kControls[] = {
     {kManual, ControlKind::CheckBox, {7, 7, 150, 10}, 164},
     {kChangeMachine, ControlKind::PushButton, {176, 5, 83, 14}, 163},
     {kNameLabel, ControlKind::Static, {7, 28, 96, 8}, 121},
-    {kName, ControlKind::Static, {106, 28, 153, 16}},
+    {kName, ControlKind::Static, {106, 28, 153, 16}, kNoString, ControlFlag::EndEllipsis},
     {kHostLabel, ControlKind::Static, {7, 50, 96, 8}, 130},
     {kHost, ControlKind::Edit, {106, 48, 153, 12}},
     {kHttpLabel, ControlKind::Static, {7, 68, 96, 8}, 131},

@@ -18,9 +18,9 @@ enum ControlId : int {
 
 inline constexpr ControlTemplate kControls[] = {
     {kNameLabel, ControlKind::Static, {7, 10, 80, 8}, 122},
-    {kName, ControlKind::Static, {90, 10, 169, 16}},
+    {kName, ControlKind::Static, {90, 10, 169, 16}, kNoString, ControlFlag::EndEllipsis},
     {kIdLabel, ControlKind::Static, {7, 32, 80, 8}, 108},
-    {kId, ControlKind::Static, {90, 32, 169, 16}},
+    {kId, ControlKind::Static, {90, 32, 169, 16}, kNoString, ControlFlag::EndEllipsis},
     {kPasswordLabel, ControlKind::Static, {7, 54, 80, 8}, 109},
     {kPassword, ControlKind::Edit, {90, 52, 120, 12}, kNoString, ControlFlag::Password},
 };

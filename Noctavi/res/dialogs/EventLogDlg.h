@@ -24,9 +24,9 @@ enum ControlId : int {
 inline constexpr ControlTemplate kControls[] = {
     {kEntries, ControlKind::ListView, {7, 7, 196, 227}},
     {kMachineLabel, ControlKind::Static, {211, 9, 60, 8}, 121},
-    {kMachine, ControlKind::Static, {275, 9, 326, 8}},
+    {kMachine, ControlKind::Static, {275, 9, 326, 8}, kNoString, ControlFlag::EndEllipsis},
     {kUserLabel, ControlKind::Static, {211, 21, 60, 8}, 122},
-    {kUser, ControlKind::Static, {275, 21, 326, 8}},
+    {kUser, ControlKind::Static, {275, 21, 326, 8}, kNoString, ControlFlag::EndEllipsis},
     {kLogin, ControlKind::PushButton, {383, 33, 70, 14}, 195},
     {kAllConfirm, ControlKind::PushButton, {457, 33, 70, 14}, 196},
     {kRefresh, ControlKind::PushButton, {531, 33, 70, 14}, 186},

@@ -1,18 +1,25 @@
 #include <Noctavi/IS/Config.h>
 
+#include <Noctavi/System/Config.h>
+
 #include <memory>
 
 namespace IS {
 namespace {
 
-// Atomic replacement, so that a reader on another thread always sees a whole table.
-std::shared_ptr<const Config> g_configuration = std::make_shared<const Config>();
+// Replaced atomically, so that a reader on another thread always sees a whole
+// table; made on first use, after the settings' defaults.
+std::shared_ptr<const Config>& ProcessWideConfiguration()
+{
+    static std::shared_ptr<const Config> configuration = std::make_shared<const Config>();
+    return configuration;
+}
 
 } // namespace
 
 Config::Config()
+    : records_(::Config::GetDefaults().GetTimeoutTable())
 {
-    records_.fill(HTTP::Timeout{30000, 1, 30000, 30000});
 }
 
 Config::Config(const Records& records)
@@ -27,12 +34,12 @@ const HTTP::Timeout& Config::Get(RequestKind kind) const
 
 void SetConfiguration(const Config& config)
 {
-    std::atomic_store(&g_configuration, std::make_shared<const Config>(config));
+    std::atomic_store(&ProcessWideConfiguration(), std::make_shared<const Config>(config));
 }
 
 HTTP::Timeout GetTimeout(RequestKind kind)
 {
-    return std::atomic_load(&g_configuration)->Get(kind);
+    return std::atomic_load(&ProcessWideConfiguration())->Get(kind);
 }
 
 } // namespace IS

@@ -54,12 +54,18 @@ std::string ReceiveTimeoutKey(const std::string& kind)
 } // namespace
 
 struct Config::Pimpl : pelmo::config<std::string> {
+    // Holds every key at its default until the first load.
+    Pimpl();
+
     int GetInt(const std::string& key) const;
     bool GetBool(const std::string& key) const;
     // Every value converts to its key's type and lies within its bounds.
     void CheckValues() const;
     TimeoutTable BuildTimeoutTable() const;
     MonitoredEntry::EntryProperty BuildEntryDefaults() const;
+    // The ranges, the time-out table and a new entry's defaults, from the
+    // current values; nothing changes when a range is inverted.
+    void Derive();
 
     ConfigLimits::Range regularCheckInterval;
     ConfigLimits::Range popupEventEraseInterval;
@@ -76,18 +82,30 @@ private:
     void DefineInt(const std::string& key, int value, int min = kNoFloor, int max = kNoLimit);
     void DefineBool(const std::string& key, bool value);
     void DefineKeys();
+    // The loaded value once a file is loaded, else the default.
+    const std::string& GetText(const std::string& key) const;
 
     std::map<std::string, Bounds> intKeys_;
     std::vector<std::string> boolKeys_;
+    std::map<std::string, std::string> defaults_;
+    bool loaded_ = false;
 };
+
+Config::Pimpl::Pimpl()
+{
+    DefineKeys();
+    Derive();
+}
 
 void Config::Pimpl::define_all()
 {
     intKeys_.clear();
     boolKeys_.clear();
+    defaults_.clear();
     set_path(GetConfigFilePath());
     define_version(1.0);
     DefineKeys();
+    loaded_ = true;
 }
 
 void Config::Pimpl::DefineKeys()
@@ -124,20 +142,29 @@ void Config::Pimpl::DefineKeys()
 
 void Config::Pimpl::DefineInt(const std::string& key, int value, int min, int max)
 {
-    define(key, boost::lexical_cast<std::string>(value));
+    const std::string text = boost::lexical_cast<std::string>(value);
+    define(key, text);
+    defaults_.emplace(key, text);
     intKeys_.emplace(key, Bounds{min, max});
 }
 
 void Config::Pimpl::DefineBool(const std::string& key, bool value)
 {
-    define(key, boost::lexical_cast<std::string>(value));
+    const std::string text = boost::lexical_cast<std::string>(value);
+    define(key, text);
+    defaults_.emplace(key, text);
     boolKeys_.push_back(key);
+}
+
+const std::string& Config::Pimpl::GetText(const std::string& key) const
+{
+    return loaded_ ? get(key) : defaults_.at(key);
 }
 
 int Config::Pimpl::GetInt(const std::string& key) const
 {
     try {
-        return boost::lexical_cast<int>(get(key));
+        return boost::lexical_cast<int>(GetText(key));
     } catch (const boost::bad_lexical_cast&) {
         PELMO_THROW(InvalidSetting(key));
     }
@@ -146,7 +173,7 @@ int Config::Pimpl::GetInt(const std::string& key) const
 bool Config::Pimpl::GetBool(const std::string& key) const
 {
     try {
-        return boost::lexical_cast<bool>(get(key));
+        return boost::lexical_cast<bool>(GetText(key));
     } catch (const boost::bad_lexical_cast&) {
         PELMO_THROW(InvalidSetting(key));
     }
@@ -186,6 +213,18 @@ MonitoredEntry::EntryProperty Config::Pimpl::BuildEntryDefaults() const
                                          config);
 }
 
+void Config::Pimpl::Derive()
+{
+    const ConfigLimits::Range regularCheck(GetInt("REGULAR_CHECK_INTERVAL_MS_MIN"),
+                                           GetInt("REGULAR_CHECK_INTERVAL_MS_MAX"));
+    const ConfigLimits::Range popupEventErase(GetInt("POPUP_EVENT_ERASE_INTERVAL_MS_MIN"),
+                                              GetInt("POPUP_EVENT_ERASE_INTERVAL_MS_MAX"));
+    regularCheckInterval = regularCheck;
+    popupEventEraseInterval = popupEventErase;
+    timeouts = BuildTimeoutTable();
+    entryDefaults = BuildEntryDefaults();
+}
+
 Config::Config()
     : pimpl_(new Pimpl)
 {
@@ -208,14 +247,13 @@ void Config::Load()
         pimpl_->save(true);
     }
     pimpl_->CheckValues();
-    const ConfigLimits::Range regularCheckInterval(pimpl_->GetInt("REGULAR_CHECK_INTERVAL_MS_MIN"),
-                                                   pimpl_->GetInt("REGULAR_CHECK_INTERVAL_MS_MAX"));
-    const ConfigLimits::Range popupEventEraseInterval(pimpl_->GetInt("POPUP_EVENT_ERASE_INTERVAL_MS_MIN"),
-                                                      pimpl_->GetInt("POPUP_EVENT_ERASE_INTERVAL_MS_MAX"));
-    pimpl_->regularCheckInterval = regularCheckInterval;
-    pimpl_->popupEventEraseInterval = popupEventEraseInterval;
-    pimpl_->timeouts = pimpl_->BuildTimeoutTable();
-    pimpl_->entryDefaults = pimpl_->BuildEntryDefaults();
+    pimpl_->Derive();
+}
+
+const Config& Config::GetDefaults()
+{
+    static const Config defaults;
+    return defaults;
 }
 
 int Config::GetPort() const

@@ -5,24 +5,16 @@
 
 namespace {
 
-ConfigLimits g_limits;
-
-} // namespace
-
-const ConfigLimits& GetConfigLimits()
+// Made on first use, so that no other file's static objects need to exist
+// before it.
+ConfigLimits& ProcessWideLimits()
 {
-    return g_limits;
+    static ConfigLimits limits;
+    return limits;
 }
 
-void SetConfigLimits(const ConfigLimits& limits)
+void CopySettings(const Config& config, ConfigLimits& limits)
 {
-    g_limits = limits;
-}
-
-void ApplyConfigLimits()
-{
-    const Config& config = Config::GetInstance();
-    ConfigLimits limits;
     limits.EntryMax = config.GetEntryMax();
     limits.EventLogMaxLimit = config.GetEventLogMaxLimit();
     limits.RegularCheckInterval = config.GetRegularCheckIntervalRange();
@@ -33,6 +25,30 @@ void ApplyConfigLimits()
     limits.RetrySubscribeInterval = config.GetRetrySubscribeInterval();
     limits.MachineMonitorInterval = config.GetMachineMonitorInterval();
     limits.DetectedEventQueueSize = config.GetDetectedEventQueueSize();
+}
+
+} // namespace
+
+ConfigLimits::ConfigLimits()
+{
+    CopySettings(Config::GetDefaults(), *this);
+}
+
+const ConfigLimits& GetConfigLimits()
+{
+    return ProcessWideLimits();
+}
+
+void SetConfigLimits(const ConfigLimits& limits)
+{
+    ProcessWideLimits() = limits;
+}
+
+void ApplyConfigLimits()
+{
+    const Config& config = Config::GetInstance();
+    ConfigLimits limits;
+    CopySettings(config, limits);
     SetConfigLimits(limits);
     IS::SetConfiguration(IS::Config(config.GetTimeoutTable()));
 }

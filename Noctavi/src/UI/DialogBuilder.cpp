@@ -3,6 +3,7 @@
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/DialogTemplate.h>
 #include <Noctavi/UI/DialogUnits.h>
+#include <Noctavi/UI/ElidedLabel.h>
 #include <Noctavi/UI/SpinButton.h>
 #include <Noctavi/UI/Strings.h>
 
@@ -21,13 +22,14 @@ namespace UI {
 
 namespace {
 
-QLabel* CreateStatic(QWidget& dialog)
+QLabel* CreateStatic(QWidget& dialog, ControlFlags flags)
 {
-    auto* label = new QLabel(&dialog);
+    const bool oneLine = flags.testFlag(ControlFlag::EndEllipsis);
+    QLabel* label = oneLine ? new ElidedLabel(&dialog) : new QLabel(&dialog);
     // Machine, user and event texts are shown as the characters they are.
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
+    label->setWordWrap(!oneLine);
     return label;
 }
 
@@ -72,7 +74,7 @@ QWidget* CreateControl(QWidget& dialog, const ControlTemplate& control)
     case ControlKind::GroupBox:
         return new QGroupBox(&dialog);
     case ControlKind::Static:
-        return CreateStatic(dialog);
+        return CreateStatic(dialog, control.flags);
     case ControlKind::PushButton:
         return CreatePushButton(dialog, control.flags);
     case ControlKind::CheckBox:

@@ -65,13 +65,16 @@ QString GetDisplayName(const IS::User& user)
     return QString::fromStdString(user.GetDisplayName().empty() ? user.GetUserName() : user.GetDisplayName());
 }
 
-std::vector<int> ParseWidthList(unsigned int stringId)
+std::vector<int> ParseWidthList(unsigned int stringId, std::size_t columns)
 {
     try {
-        return ParseWidths(LrcCatalogue::LoadString(stringId));
+        std::vector<int> widths = ParseWidths(LrcCatalogue::LoadString(stringId));
+        if (widths.size() >= columns)
+            return widths;
     } catch (const boost::bad_lexical_cast&) {
-        return ParseWidths(LoadStringFromApp(stringId));
+        // The built-in list below.
     }
+    return ParseWidths(LoadStringFromApp(stringId));
 }
 
 } // namespace UI

@@ -6,6 +6,7 @@
 #include <pelmo/nonsupport_version.hpp>
 
 #include <support/ScopedEnv.h>
+#include <support/ScopedSettings.h>
 #include <support/ReadFile.h>
 #include <support/TempDir.h>
 
@@ -96,7 +97,31 @@ TEST_F(ConfigTest, MissingFileIsWrittenWithEveryKeyAtItsDefault)
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
-TEST_F(ConfigTest, DefaultsAreTheProcessWideStartValues)
+std::vector<std::int64_t> Fields(const ConfigLimits& l)
+{
+    return {l.EntryMax,
+            l.EventLogMaxLimit,
+            l.RegularCheckInterval.lower(),
+            l.RegularCheckInterval.upper(),
+            l.PopupEventEraseInterval.lower(),
+            l.PopupEventEraseInterval.upper(),
+            l.SubscribeResponseLimit,
+            l.Port,
+            l.SubscribeInterval,
+            l.RetrySubscribeInterval,
+            l.MachineMonitorInterval,
+            l.DetectedEventQueueSize};
+}
+
+std::vector<HTTP::Timeout> ProcessWideTimeouts()
+{
+    std::vector<HTTP::Timeout> records;
+    for (std::size_t kind = 0; kind < IS::Config::Count; ++kind)
+        records.push_back(IS::GetTimeout(static_cast<IS::RequestKind>(kind)));
+    return records;
+}
+
+TEST_F(ConfigTest, ProcessWideCopiesStartAtTheDefaultsAndFollowTheLoadedFile)
 {
     config_.Load();
     EXPECT_EQ(config_.GetRegularSerializeInterval(), 300000);
@@ -106,20 +131,34 @@ TEST_F(ConfigTest, DefaultsAreTheProcessWideStartValues)
     for (const HTTP::Timeout& record : config_.GetTimeoutTable())
         EXPECT_EQ(record, (HTTP::Timeout{30000, 1, 30000, 30000}));
 
-    // The copies hold the defaults before any load, so that they agree with a fresh file.
-    const ConfigLimits start;
-    SetConfigLimits(ConfigLimits{0, 0, {0, 0}, {0, 0}, 0, 0, 0, 0, 0, 0});
+    // Before any load, the copies hold what a fresh file of defaults gives.
+    const std::vector<std::int64_t> defaults{3, 50, 60000, 3600000, 0, 100000000, 180000, 61000,
+                                             1800000, 300000, 600000, 50};
+    EXPECT_EQ(Fields(ConfigLimits()), defaults);
+    SetConfigLimits(support::ScopedSettings::TestLimits());
     ApplyConfigLimits();
-    const ConfigLimits& applied = GetConfigLimits();
-    const auto fields = [](const ConfigLimits& l) {
-        return std::vector<std::int64_t>{l.EntryMax, l.EventLogMaxLimit, l.RegularCheckInterval.lower(),
-                                         l.RegularCheckInterval.upper(), l.PopupEventEraseInterval.lower(),
-                                         l.PopupEventEraseInterval.upper(), l.SubscribeResponseLimit, l.Port,
-                                         l.SubscribeInterval, l.RetrySubscribeInterval, l.MachineMonitorInterval,
-                                         l.DetectedEventQueueSize};
-    };
-    EXPECT_EQ(fields(applied), fields(start));
-    EXPECT_EQ(applied.SubscribeResponseLimit, 180000);
+    EXPECT_EQ(Fields(GetConfigLimits()), defaults);
+    const IS::Config timeoutDefaults;
+    for (std::size_t kind = 0; kind < IS::Config::Count; ++kind)
+        EXPECT_EQ(timeoutDefaults.Get(static_cast<IS::RequestKind>(kind)), config_.GetTimeoutTable()[kind]) << kind;
+
+    // Every key with a copy, away from its default, reaches the copies.
+    WriteOverrides("ENTRY_MAX = 7\nEVENT_LOG_MAX_LIMIT = 70\nREGULAR_CHECK_INTERVAL_MS_MIN = 1000\n"
+                   "REGULAR_CHECK_INTERVAL_MS_MAX = 2000\nPOPUP_EVENT_ERASE_INTERVAL_MS_MIN = 3\n"
+                   "POPUP_EVENT_ERASE_INTERVAL_MS_MAX = 4000\nHTTP_RETRY = 2\nPORT = 61234\n"
+                   "SUBSCRIBE_INTERVAL_MS = 5000\nRETRY_SUBSCRIBE_INTERVAL_MS = 6000\n"
+                   "MACHINE_MONITOR_INTERVAL_MS = 7000\nDETECTED_EVENT_QUEUE_SIZE = 8\n"
+                   "IS_PRINT_RECV_TIMEOUT_MS = 1234\n");
+    config_.Load();
+    ApplyConfigLimits();
+    EXPECT_EQ(Fields(GetConfigLimits()), (std::vector<std::int64_t>{7, 70, 1000, 2000, 3, 4000, 360000, 61234,
+                                                                    5000, 6000, 7000, 8}));
+    const std::vector<HTTP::Timeout> loaded(config_.GetTimeoutTable().begin(), config_.GetTimeoutTable().end());
+    EXPECT_EQ(ProcessWideTimeouts(), loaded);
+    EXPECT_EQ(IS::GetTimeout(IS::RequestKind::Print).ReceiveTimeout, 1234);
+    // The defaults stay what they are whatever the loaded file holds.
+    EXPECT_EQ(Fields(ConfigLimits()), defaults);
+    IS::SetConfiguration(IS::Config());
 }
 
 TEST_F(ConfigTest, RangePairsMustNotBeInverted)

@@ -29,8 +29,7 @@ public:
     static constexpr std::size_t Count = 11;
     using Records = std::array<HTTP::Timeout, Count>;
 
-    // Every record at the settings' defaults: 30 s to connect, send and
-    // receive, one attempt.
+    // Every record at the settings' defaults.
     Config();
     explicit Config(const Records& records);
 

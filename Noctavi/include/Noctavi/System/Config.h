@@ -13,10 +13,13 @@
 
 // The application's settings, read from "config.dat" in the data folder.
 //
-// Load reads the file once at start-up (writing it with every default when it
-// is missing, and rewriting it with a ".bak" copy of the old one when keys are
-// missing), refuses values the program cannot run with, and derives the
-// time-out table, the ranges and a new entry's defaults. The getters are valid after a successful Load.
+// Its key table is the one place where a key's default and bounds are
+// written; the process-wide copies (ConfigLimits, IS::Config) are made from
+// its getters. Load reads the file once at start-up (writing it with every
+// default when it is missing, and rewriting it with a ".bak" copy of the old
+// one when keys are missing), refuses values the program cannot run with, and
+// derives the time-out table, the ranges and a new entry's defaults. Until the
+// first Load the getters give the defaults.
 class Config {
 public:
     // One record per kind of request, in this order: generic HTTP (the feed),
@@ -24,8 +27,10 @@ public:
     // document page, print, thumbnail, subscribe, unsubscribe, delete.
     typedef std::array<HTTP::Timeout, 11> TimeoutTable;
 
-    // Created empty on first use; reads no file until Load.
+    // Created on first use; reads no file until Load.
     static Config& GetInstance();
+    // Every key at its default; never loads.
+    static const Config& GetDefaults();
 
     // Throws what the file engine throws (but for a defective file, which is
     // rewritten), InvalidSetting for a value that is not a number or boolean

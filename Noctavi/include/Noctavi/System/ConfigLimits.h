@@ -14,17 +14,20 @@ struct ConfigLimits {
     // std::runtime_error.
     typedef boost::numeric::interval<int> Range;
 
-    int EntryMax = 3;
-    int EventLogMaxLimit = 50;
-    Range RegularCheckInterval{60000, 3600000};
-    Range PopupEventEraseInterval{0, 100000000};
+    // Every field at its key's default (Config::GetDefaults()).
+    ConfigLimits();
+
+    int EntryMax;
+    int EventLogMaxLimit;
+    Range RegularCheckInterval;
+    Range PopupEventEraseInterval;
     // How long to wait for a subscription's outcome, in milliseconds.
-    std::int64_t SubscribeResponseLimit = 180000;
-    int Port = 61000;
-    int SubscribeInterval = 1800000;
-    int RetrySubscribeInterval = 300000;
-    int MachineMonitorInterval = 600000;
-    int DetectedEventQueueSize = 50;
+    std::int64_t SubscribeResponseLimit;
+    int Port;
+    int SubscribeInterval;
+    int RetrySubscribeInterval;
+    int MachineMonitorInterval;
+    int DetectedEventQueueSize;
 };
 
 const ConfigLimits& GetConfigLimits();

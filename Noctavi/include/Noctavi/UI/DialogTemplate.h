@@ -22,11 +22,12 @@ enum class ControlKind {
 };
 
 enum class ControlFlag {
-    Default = 0x01,  // the push button that Enter presses
+    Default = 0x01,     // the push button that Enter presses
     Hidden = 0x02,
     Disabled = 0x04,
-    Password = 0x08, // an edit that hides what is typed
-    Digits = 0x10,   // an edit that takes the digits 0 to 9 only
+    Password = 0x08,    // an edit that hides what is typed
+    Digits = 0x10,      // an edit that takes the digits 0 to 9 only
+    EndEllipsis = 0x20, // a static of one line, cut with "…" (UI::ElidedLabel)
 };
 Q_DECLARE_FLAGS(ControlFlags, ControlFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ControlFlags)

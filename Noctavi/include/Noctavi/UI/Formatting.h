@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 namespace IS {
@@ -29,9 +30,10 @@ QString GetDisplayName(const MonitoredEntry::User& user);
 QString GetDisplayName(const IS::User& user);
 
 // The column widths that a string lists, separated by commas (empty pieces
-// skipped). A list that does not parse, such as a catalogue's "80, 380",
-// gives way to the built-in string table's.
-std::vector<int> ParseWidthList(unsigned int stringId);
+// skipped). A list that does not parse, such as a catalogue's "80, 380", or
+// that has fewer than `columns` widths gives way to the built-in string
+// table's.
+std::vector<int> ParseWidthList(unsigned int stringId, std::size_t columns = 0);
 
 } // namespace UI
 

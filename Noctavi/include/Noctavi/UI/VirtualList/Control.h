@@ -71,7 +71,7 @@ public:
     // string lists.
     void AddColumns(const std::vector<std::string>& names, unsigned int widthsId)
     {
-        const std::vector<int> widths = ParseWidthList(widthsId);
+        const std::vector<int> widths = ParseWidthList(widthsId, names.size());
         for (std::size_t i = 0; i < names.size(); ++i)
             AddColumn(CreateColumn(names[i], widths.at(i)));
     }
