@@ -335,4 +335,17 @@ TEST_F(EntryManagerDlgTest, ChangeStatusHasTheFocusAgainAfterItsWait)
     EXPECT_EQ(dialog_->focusWidget(), &button);
 }
 
+// Closed, the dialog stops following the model; shown again (as the tray
+// does while one of its handlers still runs), it follows it once more.
+TEST_F(EntryManagerDlgTest, ShownAgainTheDialogFollowsTheModelAgain)
+{
+    Open();
+    dialog_->close();
+    // What the model told the dialog before it stopped following is in.
+    QCoreApplication::processEvents();
+    dialog_->show();
+    testvalues::Add(model_, testvalues::Property(L"192.0.2.1"));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return List().rowCount() == 1; }));
+}
+
 } // namespace
