@@ -27,9 +27,9 @@
 #include <boost/optional.hpp>
 
 #include <QHideEvent>
-#include <QShowEvent>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeView>
 
 #include <cstdint>
