@@ -1,7 +1,11 @@
+#include <Noctavi/MachineEvent/Event.h>
+#include <Noctavi/Monitor/EventSignalObserver.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/EntryListCtrl.h>
 #include <Noctavi/UI/EntryManagerDlg.h>
 #include <Noctavi/UI/EntryWizard/Wizard.h>
+#include <Noctavi/UI/EventLogDlg.h>
+#include <Noctavi/UI/PopupEventDlg.h>
 #include <Noctavi/UI/WaitCursor.h>
 
 #include <support/ModelValues.h>
@@ -346,6 +350,50 @@ TEST_F(EntryManagerDlgTest, ShownAgainTheDialogFollowsTheModelAgain)
     dialog_->show();
     testvalues::Add(model_, testvalues::Property(L"192.0.2.1"));
     EXPECT_TRUE(ProcessEventsUntil([&] { return List().rowCount() == 1; }));
+}
+
+// During the dialog's wait a pop-up that arrives and the event log viewer
+// opened from the tray answer the user: the pop-up's Close ends it, Escape
+// closes the viewer. The waiting dialog drops clicks and keys alike.
+TEST_F(EntryManagerDlgTest, APopupAndTheViewerAnswerDuringTheWaitWhichDropsEveryInput)
+{
+    struct : Monitor::EventSignalObserver {
+        void OnSignal(const Monitor::Signal&) override {}
+    } monitors;
+    const ID id = testvalues::Add(model_, testvalues::Property(L"192.0.2.1", false));
+    Open();
+    Select(id);
+    const support::MessageBoxRecorder boxes(QMessageBox::Yes);
+    bool popupClosed = false;
+    bool viewerClosed = false;
+    QTimer::singleShot(0, [&] {
+        const EntryProperty entry = Stored(id);
+        UI::PopupEventDlg popup(MachineEvent::Event(entry.GetMFP(), entry.GetUser(), testvalues::Event(L"scan")),
+                                QImage());
+        popup.Bind(model_, id);
+        popup.show();
+        QTest::mouseClick(&UI::GetDlgItem(popup, kClose), Qt::LeftButton);
+        popupClosed = popup.result() == QDialog::Accepted && !popup.isVisible();
+        UI::EventLogDlg viewer(model_, monitors);
+        viewer.show();
+        QTest::keyClick(&UI::GetDlgItem(viewer, 1050), Qt::Key_Escape);
+        viewerClosed = !viewer.isVisible();
+
+        auto& remove = UI::GetDlgItem<QPushButton>(*dialog_, kRemove);
+        QTest::mouseClick(&remove, Qt::LeftButton);
+        QTest::keyClick(&remove, Qt::Key_Space);
+        QTest::keyClick(&remove, Qt::Key_Return);
+        dialog_->activateWindow();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == dialog_.get(); }));
+        QTest::keyClick(dialog_.get(), Qt::Key_R, Qt::AltModifier);
+        EXPECT_FALSE(remove.isDown()) << "the mnemonic began to press Remove";
+        testvalues::Change(model_, id, [](EntryProperty& property) { property.SetStatus(1); });
+    });
+    Click(kChangeStatus);
+    EXPECT_TRUE(popupClosed);
+    EXPECT_TRUE(viewerClosed);
+    EXPECT_TRUE(boxes.Requests().empty()) << "Remove was pressed";
+    EXPECT_EQ(Count(), 1u);
 }
 
 } // namespace
