@@ -23,6 +23,7 @@
 #include <boost/system/system_error.hpp>
 
 #include <QFile>
+#include <QWidget>
 
 #include <atomic>
 #include <cstdlib>
@@ -152,7 +153,7 @@ public:
     void Run(QWidget& owner);
 
 private:
-    boost::optional<SaveResult> AwaitReply();
+    boost::optional<SaveResult> AwaitReply(const QWidget& owner);
     void Finish();
     void WaitForWorker();
     SaveResult CopyTo(const QString& target) const;
@@ -163,7 +164,7 @@ private:
 
 void DocumentSave::Run(QWidget& owner)
 {
-    const boost::optional<SaveResult> reply = AwaitReply();
+    const boost::optional<SaveResult> reply = AwaitReply(owner);
     if (reply != Succeeded) {
         if (reply)
             Report(*reply);
@@ -178,18 +179,20 @@ void DocumentSave::Run(QWidget& owner)
 }
 
 // The first stage's outcome; the worker has ended unless it succeeded. None
-// when an exit asked for meanwhile abandoned the download: the cursor is held
-// until the worker has ended, so that the exit runs after the save.
-boost::optional<SaveResult> DocumentSave::AwaitReply()
+// when an exit asked for meanwhile, or the user closing the owner's window,
+// abandoned the download: the cursor is held until the worker has ended, so
+// that the exit runs after the save.
+boost::optional<SaveResult> DocumentSave::AwaitReply(const QWidget& owner)
 {
     const WaitCursor cursor;
     const auto replied = [this] { return state_.replied.load(std::memory_order_acquire); };
-    WaitForStage([&] { return replied() || worker_.IsFinished() || DeferredExit::IsRequested(); });
+    const auto abandoned = [&owner] { return DeferredExit::IsRequested() || !owner.window()->isVisible(); };
+    WaitForStage([&] { return replied() || worker_.IsFinished() || abandoned(); });
     if (replied() && state_.reply != Succeeded) {
         WaitForWorker();
         return state_.reply;
     }
-    if (replied() && !DeferredExit::IsRequested())
+    if (replied() && !abandoned())
         return state_.reply;
     state_.server.Cancel();
     WaitForWorker();

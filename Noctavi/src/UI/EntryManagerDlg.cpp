@@ -29,6 +29,7 @@
 #include <QHideEvent>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeView>
 
 #include <cstdint>
@@ -139,12 +140,20 @@ void EntryManagerDlg::Update()
 }
 
 // A closed window no longer follows the model; the next Settings command
-// makes a new one. A minimised one, hidden by the window system, still does.
+// makes a new one, or shows this one again while one of its handlers still
+// runs. A minimised one, hidden by the window system, still follows it.
 void EntryManagerDlg::hideEvent(QHideEvent* event)
 {
     View::hideEvent(event);
     if (!event->spontaneous())
         ResetModel();
+}
+
+void EntryManagerDlg::showEvent(QShowEvent* event)
+{
+    View::showEvent(event);
+    if (!event->spontaneous())
+        SetModel(pimpl_->model);
 }
 
 void EntryManagerDlg::OnInitDialog()
@@ -183,24 +192,34 @@ void EntryManagerDlg::UpdateButtons()
 
 // The wait follows only a switch on: the unsubscription that a switch off
 // starts writes its outcome too, but the user has nothing to wait for, and it
-// may take a connection time-out on a machine that is gone.
+// may take a connection time-out on a machine that is gone. The user may
+// leave the wait by closing the dialog; the subscription goes on.
+//
+// Disabling the focused button hands the focus on to "Add...", where the
+// next Enter would open the wizard: the focus comes back with the button.
 void EntryManagerDlg::OnChangeStatus()
 {
     const boost::optional<Key> selected = pimpl_->list->GetSelectedKey();
     if (!selected)
         return;
+    QWidget& button = GetDlgItem(*this, kChangeStatus);
+    const bool focused = focusWidget() == &button;
     pimpl_->changingStatus = true;
     UpdateButtons();
-    try {
-        if (pimpl_->ChangeStatus(*selected))
-            WaitForSubscription(pimpl_->model, *selected);
-    } catch (...) {
+    const auto restore = [&] {
         pimpl_->changingStatus = false;
         UpdateButtons();
+        if (focused)
+            button.setFocus();
+    };
+    try {
+        if (pimpl_->ChangeStatus(*selected))
+            WaitForSubscription(pimpl_->model, *selected, *this, GetDlgItem<QPushButton>(*this, kClose));
+    } catch (...) {
+        restore();
         throw;
     }
-    pimpl_->changingStatus = false;
-    UpdateButtons();
+    restore();
 }
 
 // The browser starts after the model lock is released.

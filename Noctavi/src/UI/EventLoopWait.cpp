@@ -1,13 +1,14 @@
 #include <Noctavi/UI/EventLoopWait.h>
 
+#include <Noctavi/UI/BusyWindow.h>
 #include <Noctavi/UI/WaitCursor.h>
 #include <Noctavi/UI/WorkerThread.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
-#include <QThread>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <utility>
@@ -43,16 +44,30 @@ bool IsUserInput(QEvent::Type type)
     }
 }
 
-// Held back, input would press the waiting dialog's buttons once they are
+bool IsEscape(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        return key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier;
+    }
+    default:
+        return false;
+    }
+}
+
+// Held back, input would press the waiting window's buttons once they are
 // enabled again: a second Change Status, an Enter meant for nothing. So it
-// is dropped. Only input to dialogs at the wait's own loop level goes: a box
-// opened during the wait runs a loop of its own and must be answerable, and
-// the tray's menu stays usable for Exit. Moving a window is the window
-// manager's, and painting is no input.
+// is dropped, clicks, keys and mnemonics alike, but only where a handler
+// waits: a pop-up or the event log viewer opened meanwhile, a box and the
+// tray's menu answer. Moving a window is the window manager's, and painting
+// is no input.
 class InputDrop : public QObject {
 public:
-    InputDrop()
-        : level_(QThread::currentThread()->loopLevel())
+    explicit InputDrop(const QAbstractButton* leave)
+        : leave_(leave)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -60,20 +75,26 @@ public:
 
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        return IsUserInput(event->type()) && receiver->isWidgetType()
-               && QThread::currentThread()->loopLevel() == level_
-               && qobject_cast<QDialog*>(static_cast<QWidget*>(receiver)->window());
+        if (!IsUserInput(event->type()) || !receiver->isWidgetType())
+            return false;
+        const auto* widget = static_cast<const QWidget*>(receiver);
+        return BusyWindow::IsBusy(*widget->window()) && !Leaves(*widget, *event);
     }
 
 private:
-    const int level_;
+    bool Leaves(const QWidget& receiver, const QEvent& event) const
+    {
+        return leave_ && (&receiver == leave_ || (receiver.window() == leave_->window() && IsEscape(event)));
+    }
+
+    const QAbstractButton* const leave_;
 };
 
 } // namespace
 
-void WaitForStage(const std::function<bool()>& condition)
+void WaitForStage(const std::function<bool()>& condition, const QAbstractButton* leave)
 {
-    const InputDrop drop;
+    const InputDrop drop(leave);
     // Its timeouts wake the wait below; processEvents, unlike a nested
     // QEventLoop::exec, keeps waiting after the application was told to exit.
     QTimer poll;

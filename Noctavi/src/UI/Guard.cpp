@@ -1,13 +1,16 @@
 #include <Noctavi/UI/Guard.h>
 
+#include <Noctavi/UI/BusyWindow.h>
 #include <Noctavi/UI/Message.h>
 #include <Noctavi/UI/Strings.h>
 #include <Noctavi/Utility/Trace.h>
 
 namespace UI {
 
+// The window stays marked while the box about a failure is open too.
 bool RunGuarded(QWidget* window, const std::function<void()>& handler) noexcept
 {
+    const BusyWindow busy(window);
     try {
         handler();
         return true;

@@ -8,10 +8,12 @@ namespace UI {
 
 boost::optional<std::size_t> ExecPickList(const PickListRequest& request)
 {
-    // The owner may be deleted while the list waits, and the list with it.
+    // The owner may be deleted while the list waits, and the list with it;
+    // one that the user closed meanwhile wants no list any more.
     QPointer<MachinePickList> list(new MachinePickList(request.owner, request.round));
     boost::optional<std::size_t> picked;
-    if (list->Refresh() && list && list->exec() == QDialog::Accepted && list)
+    if (list->Refresh() && list && (!request.owner || request.owner->window()->isVisible())
+        && list->exec() == QDialog::Accepted && list)
         picked = list->GetPicked();
     delete list;
     return picked;

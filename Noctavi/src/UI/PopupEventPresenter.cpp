@@ -3,21 +3,21 @@
 #include <Noctavi/HTTP/Error.h>
 #include <Noctavi/IS/InformationServer.h>
 #include <Noctavi/MachineEvent/Event.h>
+#include <Noctavi/UI/BusyWindow.h>
 #include <Noctavi/UI/EventHandover.h>
 #include <Noctavi/UI/Guard.h>
 #include <Noctavi/UI/PopupEventDlg.h>
-#include <Noctavi/UI/WaitCursor.h>
 
 #include <boost/make_shared.hpp>
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/mutex.hpp>
 
-#include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -166,14 +166,15 @@ void PopupEventPresenter::Pimpl::Show(const std::shared_ptr<Handover>& handover,
 
 // A pop-up ended by its timer or its close box may still be inside one of its
 // actions, waiting in a local event loop on its machine, a box or the save
-// chooser: it is deleted only once no such wait is left.
+// chooser: it is deleted only once that action has ended.
 void PopupEventPresenter::Pimpl::Replace(std::unique_ptr<PopupEventDlg> next)
 {
     if (popup)
         retired.push_back(std::move(popup));
     popup = std::move(next);
-    if (!WaitCursor::IsHeld() && !QApplication::activeModalWidget())
-        retired.clear();
+    retired.erase(std::remove_if(retired.begin(), retired.end(),
+                                 [](const std::unique_ptr<PopupEventDlg>& old) { return !BusyWindow::IsBusy(*old); }),
+                  retired.end());
 }
 
 // Queued after the call that may have opened it, so it finds that pop-up.

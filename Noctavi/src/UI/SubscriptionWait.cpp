@@ -8,6 +8,8 @@
 
 #include <boost/optional.hpp>
 
+#include <QDialog>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -37,19 +39,25 @@ boost::optional<SubscriptionOutcome> ReadOutcome(MonitoredEntry::EntryManager& m
 
 // The model is read on the GUI thread with the lock held only for the read,
 // so the subscriber writes meanwhile; pop-ups and the tray go on.
-SubscriptionOutcome WaitForSubscription(MonitoredEntry::EntryManager& model, BasicID<long> id)
+SubscriptionOutcome WaitForSubscription(MonitoredEntry::EntryManager& model, BasicID<long> id, QDialog& dialog,
+                                        const QAbstractButton& leave)
 {
     const std::int64_t limit = std::min(GetConfigLimits().SubscribeResponseLimit, kLongestSubscriptionWait);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limit);
     boost::optional<SubscriptionOutcome> outcome;
+    bool left = false;
+    const QObject leaving;
+    QObject::connect(&dialog, &QDialog::finished, &leaving, [&left] { left = true; });
     const WaitCursor cursor;
     WaitForStage([&] {
-        if (DeferredExit::IsRequested())
+        if (left)
+            outcome = SubscriptionOutcome::Left;
+        else if (DeferredExit::IsRequested())
             outcome = SubscriptionOutcome::ExitRequested;
         else if (!(outcome = ReadOutcome(model, id)) && Clock::now() >= deadline)
             outcome = SubscriptionOutcome::TimedOut;
         return outcome.has_value();
-    });
+    }, &leave);
     return *outcome;
 }
 

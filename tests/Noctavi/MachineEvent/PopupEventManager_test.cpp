@@ -6,10 +6,10 @@
 #include <Noctavi/MachineEvent/PopupEventManager.h>
 #include <Noctavi/MonitoredEntry/EventLog.h>
 #include <Noctavi/MonitoredEntry/ModelLock.h>
+#include <Noctavi/UI/BusyWindow.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/PopupEventDlg.h>
 #include <Noctavi/UI/PopupEventPresenter.h>
-#include <Noctavi/UI/WaitCursor.h>
 
 #include <support/FakeMachine.h>
 #include <support/ModelValues.h>
@@ -401,7 +401,7 @@ TEST_F(PopupEventManagerTest, APopupEndedWhileAnActionWaitsOutlivesTheWait)
     ASSERT_TRUE(first);
     QPointer<UI::PopupEventDlg> second;
     {
-        const UI::WaitCursor waiting;
+        const UI::BusyWindow waiting(first);
         first->close();
         second = Show(entry, 1);
         ASSERT_TRUE(second);

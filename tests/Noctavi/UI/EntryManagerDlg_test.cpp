@@ -1,7 +1,11 @@
+#include <Noctavi/MachineEvent/Event.h>
+#include <Noctavi/Monitor/EventSignalObserver.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/EntryListCtrl.h>
 #include <Noctavi/UI/EntryManagerDlg.h>
 #include <Noctavi/UI/EntryWizard/Wizard.h>
+#include <Noctavi/UI/EventLogDlg.h>
+#include <Noctavi/UI/PopupEventDlg.h>
 #include <Noctavi/UI/WaitCursor.h>
 
 #include <support/ModelValues.h>
@@ -10,17 +14,22 @@
 #include <support/ui/DialogControls.h>
 #include <support/ui/MessageBoxRecorder.h>
 #include <support/ui/ProcessEventsUntil.h>
+#include <support/ui/WaitDeadline.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 #include <chrono>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,7 +42,7 @@ typedef std::chrono::steady_clock Clock;
 
 enum {
     kChangeStatus = 1055, kNotificationItems = 1054, kAdd = 1083, kRemove = 1053, kDetailSettings = 1052,
-    kEntries = 1082,
+    kEntries = 1082, kClose = 1,
 };
 
 class EntryManagerDlgTest : public testing::Test {
@@ -266,6 +275,126 @@ TEST_F(EntryManagerDlgTest, ClicksDuringTheWaitAreDropped)
     Click(kChangeStatus);
     EXPECT_TRUE(boxes.Requests().empty()) << "Remove was pressed";
     EXPECT_TRUE(Stored(id).GetMonitoring()) << "Change Status was pressed again";
+}
+
+// The Close button, Escape and the title bar's close each end the wait for a
+// subscription at once and close the dialog; the subscription goes on, and
+// the dialog opened next shows its outcome.
+TEST_F(EntryManagerDlgTest, ClosingTheDialogLeavesTheWaitAndTheNextOneShowsTheOutcome)
+{
+    const support::ScopedSettings longWait(Limits(600000));
+    const std::pair<const char*, std::function<void(UI::EntryManagerDlg&)>> leaves[] = {
+        {"Close", [](UI::EntryManagerDlg& dialog) { QTest::mouseClick(&UI::GetDlgItem(dialog, kClose), Qt::LeftButton); }},
+        {"Escape", [](UI::EntryManagerDlg& dialog) { QTest::keyClick(&UI::GetDlgItem(dialog, kEntries), Qt::Key_Escape); }},
+        {"the title bar's close",
+         [](UI::EntryManagerDlg& dialog) {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(&dialog, &close);
+         }},
+    };
+    const ID id = testvalues::Add(model_, testvalues::Property(L"192.0.2.1", false));
+    const auto report = [&](int status) {
+        testvalues::Change(model_, id, [&](EntryProperty& property) { property.SetStatus(status); });
+    };
+    for (const auto& [name, leave] : leaves) {
+        Open();
+        Select(id);
+        const auto statusShown = [this] { return List().data(List().index(0, 1)).toString(); };
+        QString waiting;
+        QTimer::singleShot(0, [&, leave = leave] {
+            waiting = statusShown();
+            leave(*dialog_);
+        });
+        const support::WaitDeadline deadline([&] { report(1); });
+        Click(kChangeStatus);
+        EXPECT_FALSE(dialog_->isVisible()) << name;
+        EXPECT_TRUE(Stored(id).GetMonitoring()) << name;
+        EXPECT_EQ(Stored(id).GetStatus(), 0) << name << ": the wait did not end at once";
+        EXPECT_FALSE(UI::WaitCursor::IsHeld());
+
+        report(EntryProperty::StatusNotSubscribed);
+        Open();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return List().rowCount() == 1 && statusShown() != waiting; })) << name;
+        testvalues::Change(model_, id, [](EntryProperty& property) {
+            property.SetMonitoring(false);
+            property.SetStatus(0);
+        });
+    }
+}
+
+// Change Status has the focus again once its wait is over, so that the next
+// Enter presses it, not "Add...", which took the focus while it was disabled.
+TEST_F(EntryManagerDlgTest, ChangeStatusHasTheFocusAgainAfterItsWait)
+{
+    const ID id = testvalues::Add(model_, testvalues::Property(L"192.0.2.1", false));
+    Open();
+    Select(id);
+    QWidget& button = UI::GetDlgItem(*dialog_, kChangeStatus);
+    button.setFocus();
+    QTimer::singleShot(0, [&] {
+        EXPECT_NE(dialog_->focusWidget(), &button);
+        testvalues::Change(model_, id, [](EntryProperty& property) { property.SetStatus(1); });
+    });
+    QTest::keyClick(&button, Qt::Key_Space);
+    EXPECT_TRUE(Stored(id).GetMonitoring());
+    EXPECT_EQ(dialog_->focusWidget(), &button);
+}
+
+// Closed, the dialog stops following the model; shown again (as the tray
+// does while one of its handlers still runs), it follows it once more.
+TEST_F(EntryManagerDlgTest, ShownAgainTheDialogFollowsTheModelAgain)
+{
+    Open();
+    dialog_->close();
+    // What the model told the dialog before it stopped following is in.
+    QCoreApplication::processEvents();
+    dialog_->show();
+    testvalues::Add(model_, testvalues::Property(L"192.0.2.1"));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return List().rowCount() == 1; }));
+}
+
+// During the dialog's wait a pop-up that arrives and the event log viewer
+// opened from the tray answer the user: the pop-up's Close ends it, Escape
+// closes the viewer. The waiting dialog drops clicks and keys alike.
+TEST_F(EntryManagerDlgTest, APopupAndTheViewerAnswerDuringTheWaitWhichDropsEveryInput)
+{
+    struct : Monitor::EventSignalObserver {
+        void OnSignal(const Monitor::Signal&) override {}
+    } monitors;
+    const ID id = testvalues::Add(model_, testvalues::Property(L"192.0.2.1", false));
+    Open();
+    Select(id);
+    const support::MessageBoxRecorder boxes(QMessageBox::Yes);
+    bool popupClosed = false;
+    bool viewerClosed = false;
+    QTimer::singleShot(0, [&] {
+        const EntryProperty entry = Stored(id);
+        UI::PopupEventDlg popup(MachineEvent::Event(entry.GetMFP(), entry.GetUser(), testvalues::Event(L"scan")),
+                                QImage());
+        popup.Bind(model_, id);
+        popup.show();
+        QTest::mouseClick(&UI::GetDlgItem(popup, kClose), Qt::LeftButton);
+        popupClosed = popup.result() == QDialog::Accepted && !popup.isVisible();
+        UI::EventLogDlg viewer(model_, monitors);
+        viewer.show();
+        QTest::keyClick(&UI::GetDlgItem(viewer, 1050), Qt::Key_Escape);
+        viewerClosed = !viewer.isVisible();
+
+        auto& remove = UI::GetDlgItem<QPushButton>(*dialog_, kRemove);
+        QTest::mouseClick(&remove, Qt::LeftButton);
+        QTest::keyClick(&remove, Qt::Key_Space);
+        QTest::keyClick(&remove, Qt::Key_Return);
+        dialog_->activateWindow();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return QApplication::activeWindow() == dialog_.get(); }));
+        QTest::keyClick(dialog_.get(), Qt::Key_R, Qt::AltModifier);
+        EXPECT_FALSE(remove.isDown()) << "the mnemonic began to press Remove";
+        testvalues::Change(model_, id, [](EntryProperty& property) { property.SetStatus(1); });
+    });
+    Click(kChangeStatus);
+    EXPECT_TRUE(popupClosed);
+    EXPECT_TRUE(viewerClosed);
+    EXPECT_TRUE(boxes.Requests().empty()) << "Remove was pressed";
+    EXPECT_EQ(Count(), 1u);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <support/FakeInformationServer.h>
 #include <support/FakeResponder.h>
+#include <support/Gate.h>
 #include <support/ProgramEnvironment.h>
 #include <support/ScopedSearchOptions.h>
 #include <support/ScopedSettings.h>
@@ -26,22 +27,26 @@
 #include <support/ui/FakeTray.h>
 #include <support/ui/MessageBoxRecorder.h>
 #include <support/ui/ProcessEventsUntil.h>
+#include <support/ui/WaitDeadline.h>
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 #include <boost/filesystem/fstream.hpp>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -308,6 +313,64 @@ TEST_F(EntryWizardTest, AnExitEndsFinishsWaitForTheSubscriptionAtOnce)
     EXPECT_EQ(Entries(), 1u);
     EXPECT_FALSE(exited) << "the exit runs after the wizard's handler";
     EXPECT_TRUE(support::ProcessEventsUntil([&] { return exited; }));
+}
+
+// Closing the wizard while Finish waits for the new entry's subscription ends
+// the wait at once: the entry, committed, stays, and no page opens.
+TEST_F(EntryWizardTest, ClosingTheWizardWhileFinishWaitsKeepsTheEntryAndOpensNoPage)
+{
+    ConfigLimits limits = GetConfigLimits();
+    limits.SubscribeResponseLimit = 600000;
+    SetConfigLimits(limits);
+    const std::pair<const char*, std::function<void(Wizard&)>> closes[] = {
+        {"Cancel", [](Wizard& wizard) { QTest::mouseClick(wizard.button(QWizard::CancelButton), Qt::LeftButton); }},
+        {"Escape", [](Wizard& wizard) { QTest::keyClick(&wizard, Qt::Key_Escape); }},
+        {"the title bar's close",
+         [](Wizard& wizard) {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(&wizard, &close);
+         }},
+    };
+    support::FakeInformationServer machine(support::FakeMachine::Options("127.0.0.98"));
+    machine.SetIdentity({"Fake MFP", 2});
+    for (const auto& [name, close] : closes) {
+        const auto wizard = Open();
+        EnterMachine(*wizard, machine.Machine());
+        TypeAccount(*wizard, "bob", "pw");
+        Press(*wizard, QWizard::NextButton);
+        QTimer::singleShot(0, [&, close = close] { close(*wizard); });
+        const support::WaitDeadline deadline;
+        Press(*wizard, QWizard::FinishButton);
+        EXPECT_FALSE(deadline.Passed()) << name;
+        EXPECT_FALSE(wizard->isVisible()) << name;
+        ASSERT_EQ(Entries(), 1u) << name;
+        MonitoredEntry::EntryManager::Transaction transaction(model_);
+        transaction.GetEntryDB().Erase(transaction.GetEntryDB().GetEntryList().front()->GetID());
+        transaction.Commit();
+    }
+}
+
+// A wizard closed while Next asks the machine goes no further: the next page
+// would ask the machine for its users.
+TEST_F(EntryWizardTest, AWizardClosedWhileNextWaitsGoesNoFurther)
+{
+    support::FakeInformationServer machine(support::FakeMachine::Options("127.0.0.99"));
+    machine.AddAccount({"alice", "Alice", "pw"});
+    support::Gate held;
+    held.Close();
+    machine.Machine().OnRequest([&](const support::RecordedRequest& request) {
+        if (request.path == "/cgi-bin/GetMachineSettings.cgi")
+            held.Pass();
+    });
+    const auto wizard = Open();
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(held.WaitForHeld(1));
+        wizard->close();
+        held.Open();
+    });
+    EnterMachine(*wizard, machine.Machine());
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_EQ(machine.Machine().RequestCount("/cgi-bin/GetUserList.cgi"), 0u);
 }
 
 TEST_F(EntryWizardTest, AHostThatAnEntryHasAsksWhetherToCloseAndNeverAdds)

@@ -31,6 +31,7 @@
 #include <support/ui/DialogControls.h>
 #include <support/ui/MessageBoxRecorder.h>
 #include <support/ui/ProcessEventsUntil.h>
+#include <support/ui/WaitDeadline.h>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/make_shared.hpp>
@@ -39,6 +40,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
@@ -572,6 +575,33 @@ TEST_F(EventDlgTest, AnExitAskedForDuringTheDownloadAbandonsTheSaveAndRunsAfterI
     EXPECT_FALSE(exited);
     EXPECT_TRUE(support::ProcessEventsUntil([&] { return exited; }));
     EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// Closing the dialog while Save downloads abandons the save: no save dialog
+// for a window that is gone, and no file left behind.
+TEST_F(EventDlgTest, ClosingTheDialogDuringTheDownloadAbandonsTheSave)
+{
+    const std::pair<const char*, void (*)(UI::EventDlg&)> closes[] = {
+        {"close()", [](UI::EventDlg& dialog) { dialog.close(); }},
+        {"the title bar's close",
+         [](UI::EventDlg& dialog) {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(&dialog, &close);
+         }},
+    };
+    for (const auto& [name, close] : closes) {
+        const auto dialog = Open();
+        server.Machine().Script("/noctavi.htm", support::Reply(200, "application/pdf", "", support::Fault::Stall));
+        const std::size_t before = server.Machine().Requests().size();
+        QTimer::singleShot(0, [&, close = close] {
+            EXPECT_TRUE(server.Machine().WaitForRequests(before + 1));
+            close(*dialog);
+        });
+        const support::WaitDeadline deadline;
+        Click(*dialog, kSave); // no save dialog, no message: the test main fails either
+        EXPECT_FALSE(deadline.Passed()) << name;
+        EXPECT_TRUE(TemporaryFiles().empty()) << name;
+    }
 }
 
 TEST_F(EventDlgTest, PreviewOpensAFreshCopyOfTheDocumentFromTheTemporaryFolder)

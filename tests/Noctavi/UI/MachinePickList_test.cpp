@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QDialog>
 #include <QTimer>
 
 #include <chrono>
@@ -112,6 +113,26 @@ TEST_F(MachinePickListTest, CancellingOrAFailedRoundPicksNothing)
     const support::ScopedSearchOptions unusable(discovery::endpoint{"127.0.0.1", 0});
     EXPECT_THROW(agent_.Probe(), pelmo::communication_failure);
     EXPECT_FALSE(ShownPickList());
+}
+
+// The window that searches, closed during the first round, gets no list.
+TEST_F(MachinePickListTest, AnOwnerClosedDuringTheFirstRoundGetsNoList)
+{
+    QDialog owner;
+    owner.show();
+    SearchAgent agent{UI::PickListWindow(&owner)};
+    QTimer::singleShot(0, &owner, &QDialog::close);
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (UI::MachinePickList* list = ShownPickList()) {
+            shown = true;
+            Click(*list, kCancel);
+        }
+    });
+    watch.start(5);
+    EXPECT_FALSE(agent.Probe());
+    EXPECT_FALSE(shown);
 }
 
 } // namespace

@@ -27,6 +27,7 @@ public:
 protected:
     void Update() override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OnInitDialog();

@@ -10,7 +10,8 @@ namespace UI {
 
 // Runs a slot, event override or menu handler so that no exception crosses
 // Qt's event loop: one that escapes is reported with string 61473 in a box
-// modal to the window, which stays open. True when the handler completed.
+// modal to the window, which stays open. The window is busy meanwhile
+// (BusyWindow). True when the handler completed.
 bool RunGuarded(QWidget* window, const std::function<void()>& handler) noexcept;
 
 // The handler made fit for connect(): each call runs through RunGuarded. It

@@ -1,6 +1,7 @@
 #ifndef NOCTAVI_UI_SINGLETONWND_H
 #define NOCTAVI_UI_SINGLETONWND_H
 
+#include <Noctavi/UI/BusyWindow.h>
 #include <Noctavi/UI/WindowPlacement.h>
 
 #include <functional>
@@ -17,13 +18,15 @@ public:
     using Factory = std::function<std::unique_ptr<Dialog>()>;
 
     // Brings the dialog to the front: the open one, or else a new one at the
-    // work area's corner in place of the closed one. Nothing while barred.
+    // work area's corner in place of the closed one. A closed one whose
+    // handler still runs (BusyWindow) is shown again instead, since that
+    // handler goes on using it. Nothing while barred.
     static void ShowOrCreate(const Factory& create = [] { return std::make_unique<Dialog>(); })
     {
         Slot& slot = GetSlot();
         if (slot.barred)
             return;
-        if (!GetOpen()) {
+        if (!GetOpen() && !(slot.dialog && BusyWindow::IsBusy(*slot.dialog))) {
             slot.dialog = create();
             MoveToWorkAreaCorner(*slot.dialog);
         }

@@ -94,12 +94,15 @@ boost::optional<BasicID<long>> CommitPage::Append(const MonitoredEntry::EntryPro
 
 // Only a monitored entry is ever subscribed, so only its result is waited for;
 // the page shows what the machine has for the user either way, unless the
-// entry went meanwhile or the program is closing.
+// entry went meanwhile, the program is closing or the user closed the wizard
+// (the entry stays: it is committed).
 void CommitPage::OpenNotificationSettings(BasicID<long> id, const MonitoredEntry::EntryProperty& property)
 {
     if (property.GetMonitoring()) {
-        const SubscriptionOutcome outcome = WaitForSubscription(pimpl_->model, id);
-        if (outcome == SubscriptionOutcome::EntryRemoved || outcome == SubscriptionOutcome::ExitRequested)
+        Wizard& wizard = GetWizard();
+        const SubscriptionOutcome outcome =
+            WaitForSubscription(pimpl_->model, id, wizard, *wizard.button(QWizard::CancelButton));
+        if (outcome != SubscriptionOutcome::Reported && outcome != SubscriptionOutcome::TimedOut)
             return;
     }
     try {
