@@ -79,6 +79,29 @@ protected:
     int Run() override { return 0; }
 };
 
+// Stops as a monitor's destructor does; its first stop fails.
+class StopFailingOnceActor : public BlockedActor {
+public:
+    ~StopFailingOnceActor() override { JoinQuietly(); }
+    using BlockedActor::JoinQuietly;
+
+protected:
+    void OnStop() override
+    {
+        if (!failed_.exchange(true))
+            throw std::runtime_error("no stop");
+    }
+
+private:
+    std::atomic<bool> failed_{false};
+};
+
+template <class Actor>
+class QuietlyJoined : public Actor {
+public:
+    using Actor::JoinQuietly;
+};
+
 TEST(Actor, IdleActorIgnoresInterruptAndJoin)
 {
     BlockedActor actor;
@@ -176,6 +199,21 @@ TEST(Actor, JoinAndDestructionWaitOnAThreadWithAnInterruptionPending)
     EXPECT_FALSE(joinThrew);
     EXPECT_FALSE(stillRunning);
     EXPECT_TRUE(stillPending) << "the caller's interruption is kept for it";
+}
+
+TEST(Actor, JoinQuietlyReportsOnlyAFailedJoinAndALaterJoinStillWaits)
+{
+    StopFailingOnceActor stopFailing;
+    stopFailing.Start();
+    EXPECT_FALSE(stopFailing.JoinQuietly());
+    EXPECT_TRUE(stopFailing.IsRunning());
+    EXPECT_TRUE(stopFailing.JoinQuietly());
+    EXPECT_FALSE(stopFailing.IsRunning());
+
+    QuietlyJoined<ThrowingOnceActor> runFailing;
+    runFailing.Start();
+    EXPECT_TRUE(runFailing.JoinQuietly()) << "what ended Run is for Rethrow";
+    EXPECT_THROW(runFailing.Rethrow(), pelmo::fatal_error);
 }
 
 TEST(Actor, FailedStartDoesNotLookRunning)

@@ -127,11 +127,8 @@ PopupEventManager::PopupEventManager(EntryManager& manager, PopupPresenter& pres
 
 PopupEventManager::~PopupEventManager()
 {
-    try {
-        Join();
-    } catch (...) {
+    if (!JoinQuietly())
         Utility::TraceFailure(Utility::kTraceEvent, "the pop-up event manager's thread ended in a failure");
-    }
 }
 
 void PopupEventManager::Notify(BasicID<long> entryID, BasicID<long> eventID)

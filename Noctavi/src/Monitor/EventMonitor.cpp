@@ -353,11 +353,8 @@ EventMonitor::EventMonitor(BasicID<long> entryID, MonitoredEntry::EntryManager& 
 
 EventMonitor::~EventMonitor()
 {
-    try {
-        Join();
-    } catch (...) {
+    if (!JoinQuietly())
         Utility::TraceFailure(Utility::kTraceMonitor, "an event monitor's thread ended in a failure");
-    }
 }
 
 BasicID<long> EventMonitor::GetEntryID() const

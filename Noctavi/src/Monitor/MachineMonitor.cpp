@@ -111,11 +111,8 @@ MachineMonitor::MachineMonitor(BasicID<long> entryID, MonitoredEntry::EntryManag
 
 MachineMonitor::~MachineMonitor()
 {
-    try {
-        Join();
-    } catch (...) {
+    if (!JoinQuietly())
         Utility::TraceFailure(Utility::kTraceMonitor, "a machine monitor's thread ended in a failure");
-    }
 }
 
 BasicID<long> MachineMonitor::GetEntryID() const

@@ -320,11 +320,8 @@ Subscriber::Subscriber(BasicID<long> entryID, MonitoredEntry::EntryManager& mana
 // A thread that never came to life leaves the place it took.
 Subscriber::~Subscriber()
 {
-    try {
-        Join();
-    } catch (...) {
+    if (!JoinQuietly())
         Utility::TraceFailure(Utility::kTraceMonitor, "a subscriber's thread ended in a failure");
-    }
     pimpl_->LeavePlace();
 }
 

@@ -1,32 +1,28 @@
 #ifndef TRANSPORT_SRC_ATOMIC_FILE_HPP
 #define TRANSPORT_SRC_ATOMIC_FILE_HPP
 
+#include <pelmo/filesystem/synced_file.hpp>
+
+#include <boost/system/error_code.hpp>
+
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace transport::detail {
 
-// A file written beside its target as "<target>.tmp" (mode 0600) and renamed
-// over the target only when complete, so the target is never seen half
-// written. Without commit the temporary file is removed. Failures set errno.
+// pelmo::filesystem::synced_file (owner-only, renamed over the target only
+// when complete) behind transport's error codes: nothing is thrown, as the
+// writes run inside curl's callbacks. Write and commit follow an open that
+// succeeded; without commit the temporary file is removed.
 class atomic_file {
 public:
-    atomic_file() = default;
-    atomic_file(const atomic_file&) = delete;
-    atomic_file& operator=(const atomic_file&) = delete;
-    ~atomic_file();
-
-    bool open(const std::string& target);
-    bool write(const void* data, std::size_t size);
-    // Flushes to disk, closes and renames over the target.
-    bool commit();
+    bool open(const std::string& target, boost::system::error_code& ec);
+    bool write(const char* data, std::size_t size, boost::system::error_code& ec);
+    bool commit(boost::system::error_code& ec);
 
 private:
-    void discard() noexcept;
-
-    std::string target_;
-    std::string temporary_;
-    int fd_ = -1;
+    std::optional<pelmo::filesystem::synced_file> file_;
 };
 
 } // namespace transport::detail

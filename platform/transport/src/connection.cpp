@@ -866,25 +866,13 @@ bool connection::store_body(const std::string& file, error_code& ec)
     if (!s.may_receive(max_body_in_file, ec))
         return false;
     detail::atomic_file out;
-    if (!out.open(file)) {
-        ec = system_error(errno);
+    if (!out.open(file, ec)) {
         s.body_read = true;
         s.stop_transfer();
         return false;
     }
-    const auto write = [&s, &out](const char* data, std::size_t size) {
-        if (out.write(data, size))
-            return true;
-        s.sink_error = system_error(errno);
-        return false;
-    };
-    if (!s.receive(max_body_in_file, write, ec))
-        return false;
-    if (!out.commit()) {
-        ec = system_error(errno);
-        return false;
-    }
-    return true;
+    const auto write = [&s, &out](const char* data, std::size_t size) { return out.write(data, size, s.sink_error); };
+    return s.receive(max_body_in_file, write, ec) && out.commit(ec);
 }
 
 void connection::end_request()

@@ -6,6 +6,7 @@
 #include <transport/known_machines.hpp>
 
 #include <pelmo/filesystem/operations.hpp>
+#include <pelmo/filesystem/synced_file.hpp>
 #include <pelmo/unique_fd.hpp>
 
 #include <cerrno>
@@ -98,6 +99,10 @@ void pin_store::set_folder(const std::string& folder)
         folder_ = folder;
         if (!folder_.empty() && folder_.back() != '/')
             folder_ += '/';
+        // What writes that a kill interrupted left beside the record, under
+        // the names of today's writes and the fixed one of earlier versions.
+        if (!folder_.empty())
+            pelmo::filesystem::synced_file::remove_leftovers(file_locked(), "known_machines.tmp");
     }
     // Their keys were judged against another record.
     connection_pool::instance().drop_secure();
@@ -128,8 +133,9 @@ std::optional<std::string> pin_store::read_locked() const
 bool pin_store::write_locked(const std::string& content) const
 {
     atomic_file file;
-    return create_folder(folder_) && file.open(file_locked()) && file.write(content.data(), content.size()) &&
-           file.commit();
+    boost::system::error_code ignored;
+    return create_folder(folder_) && file.open(file_locked(), ignored) &&
+           file.write(content.data(), content.size(), ignored) && file.commit(ignored);
 }
 
 pin_store::verdict pin_store::record(const std::string& host, int port, const std::string& key)

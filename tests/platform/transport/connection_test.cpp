@@ -285,6 +285,8 @@ TEST_F(ConnectionTest, ABodyThatCannotBeStoredFailsWithTheDisksErrorAndLeavesNoF
             ASSERT_TRUE(connection->send(transport::method::get, "/doc", nullptr, failure));
             EXPECT_TRUE(connection->store_body(file.string(), failure)) << failure.message();
             EXPECT_EQ(support::ReadFile(file), body) << "whole without the limit";
+            EXPECT_EQ(boost::filesystem::status(file).permissions(),
+                      boost::filesystem::owner_read | boost::filesystem::owner_write);
             boost::filesystem::remove(file);
         }
     }
@@ -650,6 +652,27 @@ TEST_F(PinTest, AMissingFolderIsMadePrivatelyForTheFirstKey)
     EXPECT_FALSE(Get()) << "the recorded key matches";
     EXPECT_EQ(boost::filesystem::status(pins).permissions(), boost::filesystem::owner_all);
     EXPECT_EQ(support::ReadFile(pins / "known_machines").rfind("127.0.0.11 ", 0), 0u);
+}
+
+// A link planted under the name of a write once blocked every record.
+TEST_F(PinTest, InterruptedWritesAreClearedAwayAndNoPlantedNameStopsARecord)
+{
+    const support::TempDir elsewhere;
+    const boost::filesystem::path victim = elsewhere.Path() / "victim";
+    std::ofstream(victim.string()) << "kept";
+    boost::filesystem::create_symlink(victim, folder.Path() / "known_machines.tmp");
+    std::ofstream((folder.Path() / "known_machines.tmp-AbC123").string()) << "half";
+    std::ofstream((folder.Path() / "other.tmp-AbC123").string()) << "not ours";
+    transport::set_known_machines_folder(folder.Folder());
+    EXPECT_EQ(support::FileNames(folder.Path()), (std::set<std::string>{"other.tmp-AbC123"}));
+
+    boost::filesystem::create_symlink(victim, folder.Path() / "known_machines.tmp");
+    EXPECT_FALSE(Get());
+    EXPECT_EQ(support::ReadFile(victim), "kept");
+    const boost::filesystem::path file = folder.Path() / "known_machines";
+    EXPECT_EQ(support::ReadFile(file).rfind("127.0.0.11 ", 0), 0u);
+    EXPECT_EQ(boost::filesystem::status(file).permissions(),
+              boost::filesystem::owner_read | boost::filesystem::owner_write);
 }
 
 TEST_F(PinTest, AKeptConnectionServesOnlyWhileItsKeyIsTheOneOnRecord)

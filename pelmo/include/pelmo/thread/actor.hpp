@@ -16,8 +16,8 @@ namespace pelmo {
 // An actor counts as running from Start until Join has finished, even after
 // Run has returned. OnStart and OnStop run on the caller's thread, once per
 // start. Nothing escapes the thread: an exception that ends Run is kept for
-// Rethrow. A subclass must Join in its own destructor, because the thread
-// calls back into it.
+// Rethrow. A subclass must Join in its own destructor (JoinQuietly), because
+// the thread calls back into it.
 template <class Impl = boost_thread_actor_impl>
 class actor : public inf_actor {
 public:
@@ -93,6 +93,19 @@ public:
 
 protected:
     actor() = default;
+
+    // Join for a subclass's destructor, which must stop the thread while the
+    // subclass is whole and must not throw: false when Join failed, so that
+    // the subclass can report it in its own words.
+    bool JoinQuietly() noexcept
+    {
+        try {
+            Join();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
 
     virtual void OnStart() {}
     virtual void OnStop() {}
