@@ -303,6 +303,39 @@ TEST_F(MonitoringTest, ADeletedDocumentBringsNoOlderOneBack)
     EXPECT_EQ(popups.count, 4);
 }
 
+// The machine restarts with an empty box and numbers its documents from 1
+// again, published later: the old numbers are new documents, filed and
+// handed to the pop-ups like any other.
+TEST_F(MonitoringTest, DocumentsNumberedAgainAfterTheMachineRestartsAreNews)
+{
+    FakeInformationServer& server = Serve("127.0.0.44", {"alice"});
+    EntryProperty property = testvalues::OnMachine(server, "alice");
+    property.SetConfig(MonitoredEntry::Config(10, 60000, true, 0, false, false));
+    const ID id = testvalues::Add(model, property);
+    StartManagers();
+    ASSERT_TRUE(WaitForStatus({id}, {1, 0}));
+    const auto publish = [&](const char* title) {
+        support::StoredDocument document;
+        document.owner = "alice";
+        document.title = title;
+        server.Publish(document);
+        EXPECT_TRUE(server.SendSignal("alice"));
+    };
+    using Texts = std::vector<std::wstring>;
+    for (const char* title : {"Doc 1", "Doc 2", "Doc 3"})
+        publish(title);
+    ASSERT_TRUE(support::WaitUntil([&] { return Logged(id) == 3 && popups.count == 3; }));
+
+    server.Restart();
+    for (const char* title : {"New Doc 1", "New Doc 2", "New Doc 3"})
+        publish(title);
+    ASSERT_TRUE(support::WaitUntil([&] { return Logged(id) == 6 && popups.count == 6; }));
+    EXPECT_EQ(LoggedDocuments(id), (Texts{L"1", L"2", L"3", L"1", L"2", L"3"}));
+    MonitoredEntry::ModelLock lock(model);
+    EXPECT_EQ(model.GetEntryDB().GetEntry(id).GetSharedEventLog()->GetEventList().back().GetProperty().GetInfo(),
+              L"New Doc 3");
+}
+
 TEST_F(MonitoringTest, MonitorsFollowTheEntries)
 {
     FakeInformationServer& server = Serve("127.0.0.35", {"alice"});
