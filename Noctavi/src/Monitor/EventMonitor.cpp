@@ -144,8 +144,7 @@ struct EventMonitor::Pimpl {
     void Compare();
     void Push();
     void WriteStatusDetail(int detail);
-    void Signal();
-    void Wake();
+    void Wake(bool entryChanged);
     void Wait();
 };
 
@@ -247,7 +246,7 @@ void EventMonitor::Pimpl::Apply(SubscriberChange change)
         subscriber->Refresh();
         break;
     }
-    Wake();
+    Wake(true);
 }
 
 // A feed whose events the queue has not all taken yet is finished before the
@@ -353,21 +352,12 @@ void EventMonitor::Pimpl::WriteStatusDetail(int detail)
     ChangeProperty(manager, entryID, [detail](EntryProperty& property) { property.SetStatusDetail(detail); });
 }
 
-void EventMonitor::Pimpl::Signal()
+void EventMonitor::Pimpl::Wake(bool entryChanged)
 {
     {
         boost::lock_guard<boost::mutex> lock(mutex);
         signalled = true;
-    }
-    wakeUp.notify_all();
-}
-
-void EventMonitor::Pimpl::Wake()
-{
-    {
-        boost::lock_guard<boost::mutex> lock(mutex);
-        signalled = true;
-        changed = true;
+        changed = changed || entryChanged;
     }
     wakeUp.notify_all();
 }
@@ -437,7 +427,7 @@ void EventMonitor::OnSignal(const Signal& signal)
         target = self.identity;
     }
     if (signal.Matches(target))
-        self.Signal();
+        self.Wake(false);
 }
 
 int EventMonitor::Run()
