@@ -334,21 +334,23 @@ std::string Distribution(const std::vector<double>& latencies)
 }
 
 // One signal at a time, each to the next machine, each for a new document,
-// and none to a machine sooner than the lone-signal gap after its last; the
-// latency runs from the signal to the filing of the document's event.
+// and none to a machine sooner than the lone-signal gap after its last fetch
+// (its last filing, or the warm-up's); the latency runs from the signal to the
+// filing of the document's event.
 std::vector<double> SignalLatencies(Rig& rig, int signals)
 {
     std::vector<double> latencies;
-    std::vector<Clock::time_point> lastSent(static_cast<std::size_t>(rig.Machines()));
+    std::vector<Clock::time_point> lastFiled(static_cast<std::size_t>(rig.Machines()), Clock::now());
     for (int n = 0; n < signals; ++n) {
         const int machine = n % rig.Machines();
         const std::string document = "signal-" + std::to_string(n);
-        std::this_thread::sleep_until(lastSent[static_cast<std::size_t>(machine)] + kLoneSignalGap);
+        Clock::time_point& filed = lastFiled[static_cast<std::size_t>(machine)];
+        std::this_thread::sleep_until(filed + kLoneSignalGap);
         rig.Publish(machine, document);
         const Clock::time_point sent = Clock::now();
-        lastSent[static_cast<std::size_t>(machine)] = sent;
         rig.Signal(machine);
-        latencies.push_back(Milliseconds(rig.Filed().WaitFor(document, std::chrono::seconds(10)) - sent).count());
+        filed = rig.Filed().WaitFor(document, std::chrono::seconds(10));
+        latencies.push_back(Milliseconds(filed - sent).count());
     }
     return latencies;
 }
