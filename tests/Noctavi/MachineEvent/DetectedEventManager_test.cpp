@@ -206,8 +206,6 @@ TEST_F(DetectedEventManagerTest, UnwantedAndRefusedEventsAreDroppedAloneAndTheRe
     EXPECT_NO_THROW(detected.Rethrow());
 }
 
-// Each append trims the full log; what it held before the batch is still no
-// news, however the appends reorder it.
 // The feed is what tells the next fetch where the news begin, so it is
 // stored even when the log already holds every event of its batch.
 TEST_F(DetectedEventManagerTest, ABatchOfEventsAllLoggedAlreadyStillStoresItsFeed)
@@ -232,6 +230,8 @@ TEST_F(DetectedEventManagerTest, ABatchOfEventsAllLoggedAlreadyStillStoresItsFee
     EXPECT_EQ(notifiable.Told().size(), 2u);
 }
 
+// Each append trims the full log; what it held before the batch is still no
+// news, however the appends reorder it.
 TEST_F(DetectedEventManagerTest, AFullLogsEventsStayOldWhileTheBatchTrimsIt)
 {
     MonitoredEntry::EntryProperty property = testvalues::Property(L"10.0.0.1");
