@@ -407,8 +407,9 @@ void CountFiled(Rig& rig, const std::string& prefix, std::size_t fetchesBefore, 
 }
 
 // 1000 signals a second for ten seconds over the machines in turn, one new
-// document with every tenth; each machine's feed keeps its last 100
-// documents, some seconds' worth.
+// document with every tenth; each machine's feed keeps its last 200
+// documents, six seconds' worth: a document goes only after a fetch that
+// timed out and the spacing after it have passed.
 Burst SignalBurst(Rig& rig)
 {
     Burst burst;
@@ -422,8 +423,8 @@ Burst SignalBurst(Rig& rig)
         if (burst.signals % 10 == 0) {
             documents.push_back("burst-" + std::to_string(burst.changes++));
             rig.Publish(machine, documents.back());
-            if (documents.size() > 100)
-                rig.Forget(machine, documents[documents.size() - 101]);
+            if (documents.size() > 200)
+                rig.Forget(machine, documents[documents.size() - 201]);
         }
         rig.Signal(machine);
     }
