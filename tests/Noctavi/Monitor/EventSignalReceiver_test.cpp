@@ -206,6 +206,7 @@ TEST_F(EventSignalReceiverTest, ManyDatagramsDuringAHeldLookupStartOnlyThatOne)
     for (int datagram = 0; datagram < 50; ++datagram)
         Send("127.0.0.2");
     ASSERT_TRUE(observer.WaitForSignals(50));
+    ASSERT_TRUE(lookup->WaitForHeld(1));
     EXPECT_EQ(lookup->Arrivals(), 1u);
     lookup->Open();
     ASSERT_TRUE(support::WaitUntil([] { return !Monitor::HostAddresses::Get().Find(L"printer.test").empty(); }));
