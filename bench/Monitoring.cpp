@@ -1,10 +1,12 @@
 // Measures monitoring end to end on loopback, every entry on a fake machine
-// of its own (127.0.0.x): how long a machine's signal takes to become an
-// event in the entry's log, next to the detected-event manager's 300 ms
-// batch window; the same through polling alone; a burst of signals; what an
-// idle monitored set costs; and how long stopping takes.
+// of its own (127.0.0.x): how long a lone signal (none to its machine for a
+// while) takes to become an event in the entry's log, next to the
+// detected-event manager's 300 ms batch window; the same through polling
+// alone; bursts of signals, and a flood of datagrams at one entry, with the
+// fetches they cost; what an idle monitored set costs; and how long stopping
+// takes.
 //
-//   bench_Monitoring     (build with -DCMAKE_BUILD_TYPE=Release; takes about seven minutes)
+//   bench_Monitoring     (build with -DCMAKE_BUILD_TYPE=Release; takes about ten minutes)
 
 #include <Noctavi/IS/Config.h>
 #include <Noctavi/MachineEvent/DetectedEventManager.h>
@@ -21,6 +23,9 @@
 #include <Noctavi/Utility/TextConversion.h>
 
 #include <support/FakeInformationServer.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
 
 #include <sys/resource.h>
 
@@ -39,6 +44,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -51,6 +57,8 @@ const int kBatchWindowMs = 300;
 const int kTimeoutMs = 2000;
 const int kLongInterval = 60000;
 const int kShortInterval = 500;
+// Longer than the spacing the monitor keeps between fetches that signals bring.
+const std::chrono::milliseconds kLoneSignalGap(1200);
 const char kAccount[] = "user";
 const char kFeedPath[] = "/rss/user.xml";
 
@@ -242,6 +250,29 @@ public:
 
     void Signal(int machine) { servers_[static_cast<std::size_t>(machine)]->SendSignal(kAccount); }
 
+    // Datagrams from the machine's address as fast as one socket sends them
+    // (anyone on the link can send such), a document published every `every`,
+    // for `length`; how many datagrams and documents went.
+    std::pair<long, int> Flood(int machine, std::chrono::milliseconds length, std::chrono::milliseconds every)
+    {
+        namespace ip = boost::asio::ip;
+        support::FakeInformationServer& server = *servers_[static_cast<std::size_t>(machine)];
+        boost::asio::io_context io;
+        ip::udp::socket socket(io, ip::udp::endpoint(ip::make_address(server.Machine().Address()), 0));
+        const ip::udp::endpoint receiver(ip::make_address("127.0.0.1"),
+                                         static_cast<unsigned short>(receiver_->GetPort()));
+        long datagrams = 0;
+        int documents = 0;
+        const Clock::time_point begin = Clock::now();
+        for (Clock::duration passed{}; passed < length; passed = Clock::now() - begin, ++datagrams) {
+            if (passed >= documents * every)
+                Publish(machine, "flood-" + std::to_string(documents++));
+            boost::system::error_code dropped;
+            socket.send_to(boost::asio::buffer("N", 1), receiver, 0, dropped);
+        }
+        return {datagrams, documents};
+    }
+
     // A fetch is two requests: the first draws the machine's challenge.
     std::size_t Fetches() const
     {
@@ -306,18 +337,24 @@ std::string Distribution(const std::vector<double>& latencies)
                   Percentile(latencies, 99));
 }
 
-// One signal at a time, each to the next machine, each for a new document;
-// the latency runs from the signal to the filing of the document's event.
+// One signal at a time, each to the next machine, each for a new document,
+// and none to a machine sooner than the lone-signal gap after its last fetch
+// (its last filing, or the warm-up's); the latency runs from the signal to the
+// filing of the document's event.
 std::vector<double> SignalLatencies(Rig& rig, int signals)
 {
     std::vector<double> latencies;
+    std::vector<Clock::time_point> lastFiled(static_cast<std::size_t>(rig.Machines()), Clock::now());
     for (int n = 0; n < signals; ++n) {
         const int machine = n % rig.Machines();
         const std::string document = "signal-" + std::to_string(n);
+        Clock::time_point& filed = lastFiled[static_cast<std::size_t>(machine)];
+        std::this_thread::sleep_until(filed + kLoneSignalGap);
         rig.Publish(machine, document);
         const Clock::time_point sent = Clock::now();
         rig.Signal(machine);
-        latencies.push_back(Milliseconds(rig.Filed().WaitFor(document, std::chrono::seconds(10)) - sent).count());
+        filed = rig.Filed().WaitFor(document, std::chrono::seconds(10));
+        latencies.push_back(Milliseconds(filed - sent).count());
     }
     return latencies;
 }
@@ -340,16 +377,43 @@ std::vector<double> PollingLatencies(Rig& rig, int documents)
 }
 
 struct Burst {
-    int signals = 0;
+    long signals = 0;
     int changes = 0;
     int filed = 0;
     int lost = 0;
     int duplicated = 0;
     std::size_t fetches = 0;
+    double seconds = 0; // from the first signal to the last filing
 };
 
+// Waits for the documents "<prefix>0" .. to be filed and counts how often each was.
+void CountFiled(Rig& rig, const std::string& prefix, std::size_t fetchesBefore, Clock::time_point begin, Burst& burst)
+{
+    const auto filedAll = [&] {
+        const std::map<std::wstring, int> counts = rig.Filed().Counts();
+        for (int change = 0; change < burst.changes; ++change) {
+            if (!counts.count(Utility::ToWide(prefix + std::to_string(change))))
+                return false;
+        }
+        return true;
+    };
+    WaitUntil(filedAll, std::chrono::seconds(30));
+    burst.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    burst.fetches = rig.Fetches() - fetchesBefore;
+    const std::map<std::wstring, int> counts = rig.Filed().Counts();
+    for (int change = 0; change < burst.changes; ++change) {
+        const auto found = counts.find(Utility::ToWide(prefix + std::to_string(change)));
+        const int times = found == counts.end() ? 0 : found->second;
+        burst.filed += times;
+        burst.lost += times == 0;
+        burst.duplicated += times > 1 ? times - 1 : 0;
+    }
+}
+
 // 1000 signals a second for ten seconds over the machines in turn, one new
-// document with every tenth; each machine's feed keeps its last 20 documents.
+// document with every tenth; each machine's feed keeps its last 200
+// documents, six seconds' worth: a document goes only after a fetch that
+// timed out and the spacing after it have passed.
 Burst SignalBurst(Rig& rig)
 {
     Burst burst;
@@ -358,27 +422,45 @@ Burst SignalBurst(Rig& rig)
     const Clock::time_point begin = Clock::now();
     for (; burst.signals < 10000; ++burst.signals) {
         std::this_thread::sleep_until(begin + std::chrono::milliseconds(burst.signals));
-        const int machine = burst.signals % rig.Machines();
+        const int machine = static_cast<int>(burst.signals % rig.Machines());
         std::vector<std::string>& documents = published[static_cast<std::size_t>(machine)];
         if (burst.signals % 10 == 0) {
             documents.push_back("burst-" + std::to_string(burst.changes++));
             rig.Publish(machine, documents.back());
-            if (documents.size() > 20)
-                rig.Forget(machine, documents[documents.size() - 21]);
+            if (documents.size() > 200)
+                rig.Forget(machine, documents[documents.size() - 201]);
         }
         rig.Signal(machine);
     }
-    WaitUntil([&] { return static_cast<int>(rig.Filed().Counts().size()) >= burst.changes; }, std::chrono::seconds(30));
-    burst.fetches = rig.Fetches() - fetchesBefore;
-    const std::map<std::wstring, int> counts = rig.Filed().Counts();
-    for (int change = 0; change < burst.changes; ++change) {
-        const auto found = counts.find(Utility::ToWide("burst-" + std::to_string(change)));
-        const int times = found == counts.end() ? 0 : found->second;
-        burst.filed += times;
-        burst.lost += times == 0;
-        burst.duplicated += times > 1 ? times - 1 : 0;
-    }
+    CountFiled(rig, "burst-", fetchesBefore, begin, burst);
     return burst;
+}
+
+// Datagrams at one entry as fast as they go for ten seconds, a document
+// every 100 ms.
+Burst DatagramFlood(Rig& rig)
+{
+    Burst burst;
+    const std::size_t fetchesBefore = rig.Fetches();
+    const Clock::time_point begin = Clock::now();
+    std::tie(burst.signals, burst.changes) = rig.Flood(0, std::chrono::seconds(10), std::chrono::milliseconds(100));
+    CountFiled(rig, "flood-", fetchesBefore, begin, burst);
+    return burst;
+}
+
+void PrintBurst(const char* measure, const std::string& n, const Burst& burst, double signalsPerSecond)
+{
+    const int entries = std::stoi(n);
+    PrintRow(measure, n, Format("%.0f signals (%.0f/s), %.0f changes", static_cast<double>(burst.signals),
+                                signalsPerSecond, burst.changes),
+             "");
+    PrintRow("  events filed, lost, duplicated", n,
+             Format("%.0f filed, %.0f lost, %.0f duplicated", burst.filed, burst.lost, burst.duplicated),
+             "no loss, no duplicate");
+    PrintRow("  fetches, per second per entry", n,
+             Format("%.0f fetches, %.2f /s per entry", static_cast<double>(burst.fetches),
+                    static_cast<double>(burst.fetches) / burst.seconds / entries),
+             "at most about 1 /s per entry");
 }
 
 // The exit's stop over machines that never let an unsubscription end: the
@@ -464,8 +546,10 @@ int main()
                      Format("%.0f threads, %.1f MiB", rig.Threads(), rig.ResidentKiB() / 1024.0), "");
             PrintRow("idle: CPU over 30 s", n, Format("%.3f %% of one core", cpu), "under 0.1 %");
         }
-        std::vector<double> latencies = SignalLatencies(rig, 200);
-        PrintRow("signal to filed, 200 signals", n, Distribution(latencies), "");
+        const int signals = machines == 50 ? 200 : 60;
+        std::vector<double> latencies = SignalLatencies(rig, signals);
+        PrintRow(("signal to filed, " + std::to_string(signals) + " lone signals").c_str(), n,
+                 Distribution(latencies), "");
         for (double& latency : latencies)
             latency -= kBatchWindowMs;
         PrintRow("  of which above the 300 ms batch window", n, Distribution(latencies),
@@ -481,13 +565,13 @@ int main()
     for (const int feedMs : {0, 20}) {
         Rig rig({3, kLongInterval, true, std::chrono::milliseconds(feedMs)});
         const Burst burst = SignalBurst(rig);
-        PrintRow(feedMs ? "burst 1000/s for 10 s, feed replies in 20 ms" : "burst 1000/s for 10 s, feed replies at once",
-                 "3", Format("%.0f signals, %.0f changes", burst.signals, burst.changes), "");
-        PrintRow("  events filed, lost, duplicated", "3",
-                 Format("%.0f filed, %.0f lost, %.0f duplicated", burst.filed, burst.lost, burst.duplicated),
-                 "no loss, no duplicate");
-        PrintRow("  fetches", "3", Format("%.0f fetches", static_cast<double>(burst.fetches)),
-                 "with changes, not signals");
+        PrintBurst(feedMs ? "burst 1000/s for 10 s, feed replies in 20 ms" : "burst 1000/s for 10 s, feed replies at once",
+                   "3", burst, 1000);
+    }
+    {
+        Rig rig({1, kLongInterval});
+        const Burst flood = DatagramFlood(rig);
+        PrintBurst("datagram flood at one entry for 10 s", "1", flood, static_cast<double>(flood.signals) / 10);
     }
     {
         Rig rig({50, kLongInterval, false});

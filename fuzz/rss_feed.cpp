@@ -2,8 +2,8 @@
 // separator line, the current one after it) as the event monitor does, and
 // searches the current one for new items. A feed that is analysed is valid,
 // analysis fails only with a request failure, and the new items are exactly
-// those after the last item carrying the guid of the newest item of the
-// previous feed that the current one still holds.
+// those after the last item that is the newest item of the previous feed
+// that the current one still holds: the same guid published at the same time.
 #include "Check.h"
 
 #include <Noctavi/HTTP/Error.h>
@@ -38,14 +38,18 @@ std::unique_ptr<RSS::RSSFeed> Analyzed(const std::string& bytes)
     }
 }
 
-// The guid of the newest item of previous that current still holds, if any.
-const std::string* Anchor(const RSS::RSSFeed& previous, const RSS::ItemList& items)
+bool SameDocument(const RSS::Item& a, const RSS::Item& b)
+{
+    return a.GetGuid() == b.GetGuid() && a.GetPub() == b.GetPub();
+}
+
+// The newest item of previous that current still holds, if any.
+const RSS::Item* Anchor(const RSS::RSSFeed& previous, const RSS::ItemList& items)
 {
     const RSS::ItemList& seen = previous.GetItemList();
     for (auto item = seen.rbegin(); item != seen.rend(); ++item) {
-        const std::string& guid = item->GetGuid();
-        if (std::any_of(items.begin(), items.end(), [&guid](const RSS::Item& held) { return held.GetGuid() == guid; }))
-            return &guid;
+        if (std::any_of(items.begin(), items.end(), [&](const RSS::Item& held) { return SameDocument(held, *item); }))
+            return &*item;
     }
     return nullptr;
 }
@@ -55,14 +59,14 @@ void CheckNewItems(const RSS::RSSFeed& previous, const RSS::RSSFeed& current)
     const RSS::ItemList& items = current.GetItemList();
     const RSS::ItemList::const_iterator first = RSS::FindNewItems(previous, current);
     Check(first >= items.begin() && first <= items.end());
-    const std::string* const guid = Anchor(previous, items);
-    if (!guid) {
+    const RSS::Item* const anchor = Anchor(previous, items);
+    if (!anchor) {
         Check(first == items.begin());
         return;
     }
-    const auto hasGuid = [guid](const RSS::Item& item) { return item.GetGuid() == *guid; };
-    Check(std::none_of(first, items.end(), hasGuid));
-    Check(first != items.begin() && hasGuid(*(first - 1)));
+    const auto isAnchor = [anchor](const RSS::Item& item) { return SameDocument(item, *anchor); };
+    Check(std::none_of(first, items.end(), isAnchor));
+    Check(first != items.begin() && isAnchor(*(first - 1)));
 }
 
 } // namespace

@@ -100,7 +100,7 @@ fi
 program_pid=$!
 pids+=("$program_pid")
 wait_for 20 "subscription from the program" grep -q 'SubscribeToFeed' "$work/machine.log"
-echo "publish alice:demo-1:Quarterly-report.pdf:thumbnail.jpg" >&3
+echo "publish alice:Quarterly-report.pdf:thumbnail.jpg" >&3
 published=$(date +%s%N)
 echo "demo: the fake machine published Quarterly-report.pdf"
 

@@ -11,8 +11,11 @@
 //   fake-machine --dns-sd 5353 --dns-sd-malformed ...  (each answer preceded by malformed datagrams)
 //   fake-machine --handshake-delay 150 ...      (each new connection held 150 ms, as on a slow machine)
 //   fake-machine --control ...                  (commands on standard input, one a line:)
-//       publish OWNER:ID:FILE[:THUMBNAIL]   store a document and signal its owner's subscription
+//       publish OWNER:FILE[:THUMBNAIL]      file a document under the machine's next number and
+//                                           signal its owner's subscription
 //       signal ACCOUNT                      signal the user's subscription, as on news
+//       restart                             switch the machine off and on: its box empties and
+//                                           numbering starts again at 1, on the same port
 
 #include <support/FakeInformationServer.h>
 #include <support/FakeResponder.h>
@@ -74,12 +77,12 @@ void ScriptReply(support::FakeMachine& machine, const std::string& route)
 }
 
 // The fields of a colon-separated value; the last ones may be left out.
-std::vector<std::string> Fields(const std::string& value, std::size_t least, std::size_t most, const char* option)
+std::vector<std::string> Fields(const std::string& value, std::size_t least, std::size_t most, const char* what)
 {
     std::vector<std::string> fields;
     boost::algorithm::split(fields, value, [](char c) { return c == ':'; });
     if (fields.size() < least || fields.size() > most)
-        throw std::runtime_error(std::string("--") + option + " has the wrong number of fields: " + value);
+        throw std::runtime_error(std::string(what) + " has the wrong number of fields: " + value);
     fields.resize(most);
     return fields;
 }
@@ -87,24 +90,37 @@ std::vector<std::string> Fields(const std::string& value, std::size_t least, std
 // "ID:DISPLAY NAME:PASSWORD"
 void AddAccount(support::FakeInformationServer& server, const std::string& value)
 {
-    const std::vector<std::string> fields = Fields(value, 1, 3, "user");
+    const std::vector<std::string> fields = Fields(value, 1, 3, "--user");
     server.AddAccount(support::MachineAccount{fields[0], fields[1].empty() ? fields[0] : fields[1], fields[2]});
 }
 
-// "OWNER:ID:FILE[:THUMBNAIL FILE]"; gives the owner.
-std::string AddDocument(support::FakeInformationServer& server, const std::string& value)
+support::StoredDocument DocumentOf(const std::string& owner, const std::string& file, const std::string& thumbnail)
 {
-    const std::vector<std::string> fields = Fields(value, 3, 4, "document");
     support::StoredDocument document;
-    document.owner = fields[0];
+    document.owner = owner;
+    document.title = file;
+    document.contentType = ContentTypeOf(file);
+    document.content = ReadFile(file);
+    if (!thumbnail.empty())
+        document.thumbnail = ReadFile(thumbnail);
+    return document;
+}
+
+// "OWNER:ID:FILE[:THUMBNAIL FILE]"
+void AddDocument(support::FakeInformationServer& server, const std::string& value)
+{
+    const std::vector<std::string> fields = Fields(value, 3, 4, "--document");
+    support::StoredDocument document = DocumentOf(fields[0], fields[2], fields[3]);
     document.id = fields[1];
-    document.title = fields[2];
-    document.contentType = ContentTypeOf(fields[2]);
-    document.content = ReadFile(fields[2]);
-    if (!fields[3].empty())
-        document.thumbnail = ReadFile(fields[3]);
     server.AddDocument(document);
-    return document.owner;
+}
+
+// "OWNER:FILE[:THUMBNAIL FILE]"; gives the owner.
+std::string Publish(support::FakeInformationServer& server, const std::string& value)
+{
+    const std::vector<std::string> fields = Fields(value, 2, 3, "publish");
+    std::cout << "published " << server.Publish(DocumentOf(fields[0], fields[1], fields[2])) << std::endl;
+    return fields[0];
 }
 
 void Signal(const support::FakeInformationServer& server, const std::string& account)
@@ -146,14 +162,22 @@ private:
         words >> command >> argument;
         try {
             if (command == "publish")
-                Signal(server_, AddDocument(server_, argument));
+                Signal(server_, Publish(server_, argument));
             else if (command == "signal")
                 Signal(server_, argument);
+            else if (command == "restart")
+                Restart();
             else if (!command.empty())
                 std::cerr << "fake-machine: unknown command: " << command << std::endl;
         } catch (const std::exception& e) {
             std::cerr << "fake-machine: " << e.what() << std::endl;
         }
+    }
+
+    void Restart()
+    {
+        server_.Restart();
+        std::cout << "restarted" << std::endl;
     }
 
     boost::asio::posix::stream_descriptor input_;
@@ -229,7 +253,7 @@ int main(int argc, char** argv)
         "user", options::value<std::vector<std::string>>(), "ID:DISPLAY NAME:PASSWORD: a user account")(
         "document", options::value<std::vector<std::string>>(),
         "OWNER:ID:FILE[:THUMBNAIL]: a stored document, with a JPEG thumbnail")(
-        "control", "take the commands publish and signal on standard input")(
+        "control", "take the commands publish, signal and restart on standard input")(
         "dns-sd", options::value<std::uint16_t>(), "PORT: answer machine searches on the machine's address")(
         "dns-sd-malformed", "answer each search with malformed datagrams first")(
         "handshake-delay", options::value<int>()->default_value(0), "MS: hold each new connection this long");

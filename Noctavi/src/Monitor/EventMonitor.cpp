@@ -18,6 +18,7 @@
 #include <pelmo/exception.hpp>
 
 #include <boost/chrono/duration.hpp>
+#include <boost/chrono/system_clocks.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/optional.hpp>
 #include <boost/thread/condition_variable.hpp>
@@ -37,6 +38,13 @@ using MonitoredEntry::ChangeProperty;
 using MonitoredEntry::EntryProperty;
 using MonitoredEntry::ReadEntry;
 typedef boost::shared_ptr<const MachineEvent::DetectedEvent> EventPointer;
+typedef boost::chrono::steady_clock Clock;
+
+// Signals that come while a fetch runs or this soon after it bring one more
+// fetch once this has passed since its end, so that a flood of datagrams
+// (whose sender address anyone on the link can forge) costs a machine about
+// one fetch a second, and a lone signal after a quiet spell fetches at once.
+const Clock::duration kSignalSpacing = boost::chrono::seconds(1);
 
 // Finding new items needs only the newest items of the feed compared with,
 // so a machine's long feed grows neither the program nor the data file.
@@ -116,6 +124,10 @@ struct EventMonitor::Pimpl {
     bool loaded = false;
     bool suspended = false;
     bool signalled = false;
+    // A change of the entry asks for the fetch at once: it is no machine's signal.
+    bool changed = false;
+    // Until then a signal waits: the last fetch ended less than the spacing ago.
+    Clock::time_point quietUntil;
 
     void Load();
     boost::shared_ptr<Subscriber> CurrentSubscriber();
@@ -128,10 +140,11 @@ struct EventMonitor::Pimpl {
     MonitoredEntry::Distinction Identity();
     int LogMax();
     void Fetch();
+    void EndFetch();
     void Compare();
     void Push();
     void WriteStatusDetail(int detail);
-    void Wake();
+    void Wake(bool entryChanged);
     void Wait();
 };
 
@@ -233,15 +246,17 @@ void EventMonitor::Pimpl::Apply(SubscriberChange change)
         subscriber->Refresh();
         break;
     }
-    Wake();
+    Wake(true);
 }
 
 // A feed whose events the queue has not all taken yet is finished before the
 // next fetch. The latest feed changes only when new items were found.
 void EventMonitor::Pimpl::Pass()
 {
-    if (!pendingFeed && BeginFetch())
+    if (!pendingFeed && BeginFetch()) {
         Fetch();
+        EndFetch();
+    }
     if (!pendingFeed)
         return;
     if (pendingBatch.empty())
@@ -258,6 +273,7 @@ bool EventMonitor::Pimpl::BeginFetch()
 {
     boost::lock_guard<boost::mutex> lock(mutex);
     signalled = false;
+    changed = false;
     return !suspended;
 }
 
@@ -295,6 +311,12 @@ void EventMonitor::Pimpl::Fetch()
     }
 }
 
+void EventMonitor::Pimpl::EndFetch()
+{
+    boost::lock_guard<boost::mutex> lock(mutex);
+    quietUntil = Clock::now() + kSignalSpacing;
+}
+
 // The last event carries the feed, for the detected-event manager to store
 // as the entry's latest when it files the event.
 void EventMonitor::Pimpl::Compare()
@@ -330,19 +352,30 @@ void EventMonitor::Pimpl::WriteStatusDetail(int detail)
     ChangeProperty(manager, entryID, [detail](EntryProperty& property) { property.SetStatusDetail(detail); });
 }
 
-void EventMonitor::Pimpl::Wake()
+void EventMonitor::Pimpl::Wake(bool entryChanged)
 {
     {
         boost::lock_guard<boost::mutex> lock(mutex);
         signalled = true;
+        changed = changed || entryChanged;
     }
     wakeUp.notify_all();
 }
 
+// Ends when the interval has passed, when the entry changed, or when a signal
+// came and the spacing after the last fetch is over.
 void EventMonitor::Pimpl::Wait()
 {
     boost::unique_lock<boost::mutex> lock(mutex);
-    wakeUp.wait_for(lock, boost::chrono::milliseconds(interval), [this] { return !suspended && signalled; });
+    const Clock::time_point polled = Clock::now() + boost::chrono::milliseconds(interval);
+    for (;;) {
+        Clock::time_point until = polled;
+        if (!suspended && signalled)
+            until = changed ? Clock::time_point() : std::min(polled, quietUntil);
+        if (Clock::now() >= until)
+            return;
+        wakeUp.wait_until(lock, until);
+    }
 }
 
 EventMonitor::EventMonitor(BasicID<long> entryID, MonitoredEntry::EntryManager& manager,
@@ -391,7 +424,7 @@ void EventMonitor::OnSignal(const Signal& signal)
         target = self.identity;
     }
     if (signal.Matches(target))
-        self.Wake();
+        self.Wake(false);
 }
 
 int EventMonitor::Run()

@@ -6,6 +6,7 @@
 #include <Noctavi/MonitoredEntry/ModelLock.h>
 #include <Noctavi/MonitoredEntry/Transaction.h>
 #include <Noctavi/RSS/Item.h>
+#include <Noctavi/RSS/RSSFeed.h>
 
 #include <support/Gate.h>
 #include <support/ModelValues.h>
@@ -203,6 +204,30 @@ TEST_F(DetectedEventManagerTest, UnwantedAndRefusedEventsAreDroppedAloneAndTheRe
     ASSERT_TRUE(notifiable.WaitForPairs(5));
     EXPECT_EQ(Logged(entry).back(), L"later");
     EXPECT_NO_THROW(detected.Rethrow());
+}
+
+// The feed is what tells the next fetch where the news begin, so it is
+// stored even when the log already holds every event of its batch.
+TEST_F(DetectedEventManagerTest, ABatchOfEventsAllLoggedAlreadyStillStoresItsFeed)
+{
+    const ID entry = Add(L"10.0.0.1");
+    const auto storedFeed = [&] {
+        MonitoredEntry::ModelLock lock(model);
+        return model.GetEntryDB().GetEntry(entry).GetLatestRSSFeed();
+    };
+    queue.push(Detected(entry, L"1"));
+    queue.push(Detected(entry, L"2"));
+    detected.Start();
+    ASSERT_TRUE(notifiable.WaitForPairs(2));
+    const auto feed = boost::make_shared<const RSS::RSSFeed>(
+        "feed", "link", "Tue, 09 Dec 2008 10:15:30 +0900",
+        RSS::ItemList{{"2", "", "Box", "2", "Tue, 09 Dec 2008 10:15:30 +0900"}});
+    queue.push(Detected(entry, L"1"));
+    queue.push(boost::make_shared<const DetectedEvent>(entry, Detected(entry, L"2")->GetProperty(), feed));
+    ASSERT_TRUE(support::WaitUntil([&] { return storedFeed().has_value(); }));
+    EXPECT_EQ(storedFeed()->GetItemList().back().GetGuid(), "2");
+    EXPECT_EQ(Logged(entry), (Texts{L"1", L"2"}));
+    EXPECT_EQ(notifiable.Told().size(), 2u);
 }
 
 // Each append trims the full log; what it held before the batch is still no

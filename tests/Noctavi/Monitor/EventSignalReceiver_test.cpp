@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -126,6 +127,26 @@ TEST_F(EventSignalReceiverTest, StopReturnsWhileAnObserverIsHeld)
     EXPECT_EQ(observer.Received().back(), "127.0.0.3");
 }
 
+// Detached from another thread while it is held in a signal, the observer
+// is let go only once that call has ended: its owner may destroy it then.
+TEST_F(EventSignalReceiverTest, DetachReturnsOnlyOnceTheCallInProgressHasEnded)
+{
+    observer.gate.Close();
+    receiver.Start();
+    Send("127.0.0.2");
+    ASSERT_TRUE(observer.gate.WaitForHeld(1));
+    std::atomic<bool> detached{false};
+    std::future<bool> detaching = std::async(std::launch::async, [&] {
+        const bool result = receiver.Detach(&observer);
+        detached = true;
+        return result;
+    });
+    EXPECT_FALSE(support::WaitUntil([&] { return detached.load(); }, std::chrono::milliseconds(300)));
+    observer.gate.Open();
+    ASSERT_EQ(detaching.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(detaching.get());
+}
+
 // Puts a resolver in the system's place for the test's length.
 class ScopedResolver {
 public:
@@ -167,6 +188,34 @@ TEST_F(EventSignalReceiverTest, AHangingLookupHoldsUpNeitherSignalsNorStop)
     std::future<void> stopped = std::async(std::launch::async, [&] { receiver.Stop(); });
     EXPECT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     lookup->Open();
+}
+
+// The name server holds the lookup of the machine's name while datagrams
+// keep coming: they ask for no lookup of their own, and once the one lookup
+// has ended they match.
+TEST_F(EventSignalReceiverTest, ManyDatagramsDuringAHeldLookupStartOnlyThatOne)
+{
+    const auto lookup = std::make_shared<support::Gate>();
+    lookup->Close();
+    const ScopedResolver resolver([lookup](const std::string&) {
+        lookup->Pass();
+        return Monitor::HostAddresses::AddressList{boost::asio::ip::make_address("127.0.0.2")};
+    });
+    observer.probed = testvalues::Identity(L"printer.test");
+    receiver.Start();
+    for (int datagram = 0; datagram < 50; ++datagram)
+        Send("127.0.0.2");
+    ASSERT_TRUE(observer.WaitForSignals(50));
+    ASSERT_TRUE(lookup->WaitForHeld(1));
+    EXPECT_EQ(lookup->Arrivals(), 1u);
+    lookup->Open();
+    ASSERT_TRUE(support::WaitUntil([] { return !Monitor::HostAddresses::Get().Find(L"printer.test").empty(); }));
+    Send("127.0.0.2");
+    ASSERT_TRUE(observer.WaitForSignals(51));
+    std::vector<bool> matched(50, false);
+    matched.push_back(true);
+    EXPECT_EQ(observer.matches, matched);
+    EXPECT_EQ(lookup->Arrivals(), 1u);
 }
 
 TEST(EventSignalReceiver, APortThatCannotBeBoundFailsTheConstruction)

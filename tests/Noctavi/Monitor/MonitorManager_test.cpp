@@ -21,13 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
 #include <list>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -301,6 +304,81 @@ TEST_F(MonitoringTest, ADeletedDocumentBringsNoOlderOneBack)
     ASSERT_TRUE(support::WaitUntil([&] { return LoggedDocuments(id).back() == L"d6" && popups.count > 3; }));
     EXPECT_EQ(LoggedDocuments(id), (Documents{L"d4", L"d5", L"d6"}));
     EXPECT_EQ(popups.count, 4);
+}
+
+// The machine restarts with an empty box and numbers its documents from 1
+// again, published later: the old numbers are new documents, filed and
+// handed to the pop-ups like any other.
+TEST_F(MonitoringTest, DocumentsNumberedAgainAfterTheMachineRestartsAreNews)
+{
+    FakeInformationServer& server = Serve("127.0.0.44", {"alice"});
+    EntryProperty property = testvalues::OnMachine(server, "alice");
+    property.SetConfig(MonitoredEntry::Config(10, 60000, true, 0, false, false));
+    const ID id = testvalues::Add(model, property);
+    StartManagers();
+    ASSERT_TRUE(WaitForStatus({id}, {1, 0}));
+    const auto publish = [&](const char* title) {
+        support::StoredDocument document;
+        document.owner = "alice";
+        document.title = title;
+        server.Publish(document);
+        EXPECT_TRUE(server.SendSignal("alice"));
+    };
+    using Texts = std::vector<std::wstring>;
+    for (const char* title : {"Doc 1", "Doc 2", "Doc 3"})
+        publish(title);
+    ASSERT_TRUE(support::WaitUntil([&] { return Logged(id) == 3 && popups.count == 3; }));
+
+    server.Restart();
+    for (const char* title : {"New Doc 1", "New Doc 2", "New Doc 3"})
+        publish(title);
+    ASSERT_TRUE(support::WaitUntil([&] { return Logged(id) == 6 && popups.count == 6; }));
+    EXPECT_EQ(LoggedDocuments(id), (Texts{L"1", L"2", L"3", L"1", L"2", L"3"}));
+    MonitoredEntry::ModelLock lock(model);
+    EXPECT_EQ(model.GetEntryDB().GetEntry(id).GetSharedEventLog()->GetEventList().back().GetProperty().GetInfo(),
+              L"New Doc 3");
+}
+
+// Datagrams from the machine's address, which anyone on the link can send,
+// flood in while documents arrive: every document is filed, yet each fetch
+// begins a second after the one before it has ended. The machine sees the
+// spacing on its own clock, however slowly the test runs.
+TEST_F(MonitoringTest, AFloodOfSignalsBringsAtMostAboutOneFetchASecond)
+{
+    FakeInformationServer& server = Serve("127.0.0.45", {"alice"});
+    struct Fetches {
+        std::mutex mutex;
+        std::vector<Clock::time_point> at;
+    };
+    const auto fetches = std::make_shared<Fetches>();
+    server.Machine().OnRequest([fetches](const support::RecordedRequest& request) {
+        const std::lock_guard<std::mutex> lock(fetches->mutex);
+        if (request.path == "/rss/alice.xml" && !request.authorization.empty())
+            fetches->at.push_back(Clock::now());
+    });
+    EntryProperty property = testvalues::OnMachine(server, "alice");
+    property.SetConfig(MonitoredEntry::Config(50, 60000, true, 0, false, false));
+    const ID id = testvalues::Add(model, property);
+    events.Start(model);
+    ASSERT_TRUE(WaitForStatus({id}, {1, 0}));
+    const Clock::time_point begin = Clock::now();
+    int published = 0;
+    for (Clock::duration passed{}; passed < std::chrono::milliseconds(2500); passed = Clock::now() - begin) {
+        if (passed >= published * std::chrono::milliseconds(100)) {
+            server.Publish({"", "alice"});
+            ++published;
+        }
+        ASSERT_TRUE(server.SendSignal("alice"));
+    }
+    EXPECT_TRUE(support::WaitUntil([&] { return popups.count == published; })) << popups.count << " of " << published;
+    const std::lock_guard<std::mutex> lock(fetches->mutex);
+    const std::vector<Clock::time_point>& at = fetches->at;
+    ASSERT_GE(at.size(), 3u);
+    Clock::duration closest = at[1] - at[0];
+    for (std::size_t n = 2; n < at.size(); ++n)
+        closest = std::min(closest, at[n] - at[n - 1]);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(closest).count(), 1000)
+        << at.size() << " fetches";
 }
 
 TEST_F(MonitoringTest, MonitorsFollowTheEntries)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -61,6 +63,20 @@ Reply Response(const std::string& result, const std::string& elements = std::str
     return Reply(200, "text/xml; charset=UTF-8",
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RESPONSE>" + Element("RESULT", result) + elements +
                      "</RESPONSE>\n");
+}
+
+// An RFC 822 date-time in UTC, spelt the same in every locale.
+std::string PublicationTime(std::time_t at)
+{
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm utc{};
+    gmtime_r(&at, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %d %02d:%02d:%02d +0000", days[utc.tm_wday], utc.tm_mday,
+                  months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
 }
 
 std::vector<std::string> KeysOf(const Pairs& pairs)
@@ -157,6 +173,9 @@ struct FakeInformationServer::State {
     std::map<std::string, Subscriber> subscriptions;
     std::vector<std::string> printed;
     std::optional<std::string> forcedResult;
+    long lastNumber = 0;
+    std::time_t lastPublished = 0;
+    std::time_t restartedAt = 0;
 
     std::string FeedAddress(const std::string& account) const { return base + "/rss/" + account + ".xml"; }
     std::string ThumbnailAddress(const std::string& id) const
@@ -424,6 +443,29 @@ void FakeInformationServer::AddDocument(const StoredDocument& document)
 {
     const std::lock_guard<std::mutex> lock(state_->mutex);
     state_->documents.push_back(document);
+}
+
+std::string FakeInformationServer::Publish(StoredDocument document)
+{
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    State& state = *state_;
+    state.lastPublished = std::max({std::time(nullptr), state.restartedAt, state.lastPublished});
+    document.id = std::to_string(++state.lastNumber);
+    document.published = PublicationTime(state.lastPublished);
+    state.documents.push_back(document);
+    return document.id;
+}
+
+void FakeInformationServer::Restart()
+{
+    {
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        State& state = *state_;
+        state.documents.clear();
+        state.lastNumber = 0;
+        state.restartedAt = std::max(std::time(nullptr), state.lastPublished + 1);
+    }
+    machine_->Restart();
 }
 
 void FakeInformationServer::RemoveDocument(const std::string& id)

@@ -408,12 +408,10 @@ struct detail::MachineServer {
     std::optional<asio::ssl::context> tls;
     asio::io_context io;
     tcp::acceptor acceptor{io};
-    std::string address;
     std::uint16_t port = 0;
     std::thread thread;
 
     MachineServer(const FakeMachine::Options& options, std::shared_ptr<MachineCore> core)
-        : address(options.address)
     {
         if (options.certificate)
             tls.emplace(MakeTlsContext(*options.certificate));
@@ -474,21 +472,30 @@ FakeMachine::FakeMachine()
 }
 
 FakeMachine::FakeMachine(const Options& options)
-    : core_(std::make_shared<detail::MachineCore>())
+    : options_(options)
+    , core_(std::make_shared<detail::MachineCore>())
     , server_(std::make_unique<detail::MachineServer>(options, core_))
 {
+    options_.port = server_->port;
 }
 
 FakeMachine::~FakeMachine() = default;
 
 const std::string& FakeMachine::Address() const
 {
-    return server_->address;
+    return options_.address;
 }
 
 std::uint16_t FakeMachine::Port() const
 {
-    return server_->port;
+    return options_.port;
+}
+
+// The old server is gone, its connections with it, before the new one binds.
+void FakeMachine::Restart()
+{
+    server_.reset();
+    server_ = std::make_unique<detail::MachineServer>(options_, core_);
 }
 
 void FakeMachine::Script(const std::string& path, Reply reply)

@@ -76,6 +76,16 @@ public:
     void SetAuthentication(Credentials::Scheme scheme);
     void AddAccount(const MachineAccount& account);
     void AddDocument(const StoredDocument& document);
+    // Files a document as the machine does: its ID is the machine's next
+    // number since it started ("1", "2", ...) and its publication time the
+    // machine's clock (UTC, to the second). Gives the ID.
+    std::string Publish(StoredDocument document);
+    // As a machine switched off and on: the document box is empty, numbering
+    // starts again at "1", every connection is dropped and the machine listens
+    // again on the same port. Accounts and subscriptions stay; the clock has
+    // gone on, so every later document is published at a later second than
+    // any before.
+    void Restart();
     // As if the user had deleted it on the machine's panel.
     void RemoveDocument(const std::string& id);
     // Every command then answers with only this "RESULT"; none restores the

@@ -152,7 +152,13 @@ public:
     // loopback address and port.
     void SendDatagram(const std::string& to, std::uint16_t port, std::size_t size = 1) const;
 
+    // As a machine that is switched off and on: every connection is dropped
+    // and the machine listens again on the same address and port. The script,
+    // the log and the counters stay.
+    void Restart();
+
 private:
+    Options options_;
     std::shared_ptr<detail::MachineCore> core_;
     std::unique_ptr<detail::MachineServer> server_;
 };
