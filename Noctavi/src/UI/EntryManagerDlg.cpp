@@ -130,7 +130,7 @@ EntryManagerDlg::EntryManagerDlg(EntryManager& model)
 
 EntryManagerDlg::~EntryManagerDlg()
 {
-    ResetModel();
+    StopObserving();
 }
 
 void EntryManagerDlg::Update()
@@ -146,7 +146,7 @@ void EntryManagerDlg::hideEvent(QHideEvent* event)
 {
     View::hideEvent(event);
     if (!event->spontaneous())
-        ResetModel();
+        StopObserving();
 }
 
 void EntryManagerDlg::showEvent(QShowEvent* event)

@@ -242,7 +242,7 @@ EventLogDlg::EventLogDlg(MonitoredEntry::EntryManager& manager, Monitor::EventSi
 // No notification may reach the dialog once its lists are going.
 EventLogDlg::~EventLogDlg()
 {
-    ResetModel();
+    StopObserving();
 }
 
 void EventLogDlg::Update()

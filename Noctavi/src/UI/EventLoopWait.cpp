@@ -1,6 +1,7 @@
 #include <Noctavi/UI/EventLoopWait.h>
 
 #include <Noctavi/UI/BusyWindow.h>
+#include <Noctavi/UI/ExitDeferral.h>
 #include <Noctavi/UI/WaitCursor.h>
 #include <Noctavi/UI/WorkerThread.h>
 
@@ -92,7 +93,7 @@ private:
 
 } // namespace
 
-void WaitForStage(const std::function<bool()>& condition, const QAbstractButton* leave)
+void RunEventLoopUntil(const std::function<bool()>& condition, const QAbstractButton* leave)
 {
     const InputDrop drop(leave);
     // Its timeouts wake the wait below; processEvents, unlike a nested
@@ -106,8 +107,9 @@ void WaitForStage(const std::function<bool()>& condition, const QAbstractButton*
 void RunInBackground(std::function<void()> work)
 {
     const WaitCursor cursor;
+    const ExitDeferral deferral;
     const WorkerThread worker(std::move(work));
-    WaitForStage([&worker] { return worker.IsFinished(); });
+    RunEventLoopUntil([&worker] { return worker.IsFinished(); });
     worker.Rethrow();
 }
 

@@ -18,7 +18,7 @@
 #include <Noctavi/System/Folders.h>
 #include <Noctavi/System/InstanceLock.h>
 #include <Noctavi/UI/AboutDlg.h>
-#include <Noctavi/UI/DeferredExit.h>
+#include <Noctavi/UI/ExitDeferral.h>
 #include <Noctavi/UI/EndSessionSignals.h>
 #include <Noctavi/UI/EntryManagerDlg.h>
 #include <Noctavi/UI/EventLogDlg.h>
@@ -345,7 +345,7 @@ void MainFrame::Pimpl::RequestExit()
     if (stage == Stage::Building)
         exitRequested = true;
     else if (stage == Stage::Running)
-        DeferredExit::Request([this] { RunGuarded(&frame, [this] { Exit(); }); });
+        ExitDeferral::Request([this] { RunGuarded(&frame, [this] { Exit(); }); });
 }
 
 void MainFrame::Pimpl::Exit()
@@ -402,7 +402,7 @@ void MainFrame::Pimpl::Finish()
     channel.StopListening();
     lock.Unlock();
     channel.AnswerClose();
-    frame.ResetModel();
+    frame.StopObserving();
     QCoreApplication::exit(0);
 }
 
@@ -481,7 +481,7 @@ MainFrame::MainFrame(System::InstanceLock& lock, ExitCodeStore storeExitCode)
         pimpl_->Create();
     } catch (...) {
         // The base detaches too, but only after the model has gone.
-        ResetModel();
+        StopObserving();
         throw;
     }
 }
@@ -489,7 +489,7 @@ MainFrame::MainFrame(System::InstanceLock& lock, ExitCodeStore storeExitCode)
 // The model outlives its observers and the dialogs that read it.
 MainFrame::~MainFrame()
 {
-    ResetModel();
+    StopObserving();
     SingletonWnd<EntryManagerDlg>::Release();
     SingletonWnd<EventLogDlg>::Release();
     SingletonWnd<AboutDlg>::Release();

@@ -9,7 +9,7 @@
 #include <Noctavi/MonitoredEntry/Transaction.h>
 #include <Noctavi/RSS/EventTime.h>
 #include <Noctavi/UI/BitmapStretcher.h>
-#include <Noctavi/UI/DeferredExit.h>
+#include <Noctavi/UI/ExitDeferral.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/DialogUnits.h>
 #include <Noctavi/UI/DocumentPreview.h>
@@ -361,7 +361,7 @@ TEST_F(EventDlgTest, PrintSendsPageMode2WithTheMarkReadChoiceWhileTheDialogKeeps
         bool eventFilter(QObject*, QEvent* event) override
         {
             if (event->type() == QEvent::Paint && promise) {
-                promise->set_value(UI::WaitCursor::IsHeld());
+                promise->set_value(UI::WaitCursor::IsShown());
                 promise = nullptr;
             }
             return false;
@@ -569,7 +569,7 @@ TEST_F(EventDlgTest, AnExitAskedForDuringTheDownloadAbandonsTheSaveAndRunsAfterI
     const std::size_t before = server.Machine().Requests().size();
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(server.Machine().WaitForRequests(before + 1));
-        UI::DeferredExit::Request([&] { exited = true; });
+        UI::ExitDeferral::Request([&] { exited = true; });
     });
     Click(*dialog, kSave); // no save dialog, no message: the test main fails either
     EXPECT_FALSE(exited);

@@ -34,7 +34,7 @@ public:
         layout->addWidget(go);
         layout->addWidget(count);
         connect(go, &QPushButton::clicked, this, UI::Guarded(this, [this] {
-                    UI::WaitForStage([this] { return released; });
+                    UI::RunEventLoopUntil([this] { return released; });
                     go->setText("Done");
                 }));
         connect(count, &QPushButton::clicked, this, [this] { ++presses; });

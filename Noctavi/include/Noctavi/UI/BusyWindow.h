@@ -6,7 +6,7 @@ class QWidget;
 namespace UI {
 
 // Marks a window as running one of its handlers, for the mark's life. A
-// handler may wait in a local event loop (WaitForStage, a modal box, a
+// handler may wait in a local event loop (RunEventLoopUntil, a modal box, a
 // dialog's exec) and then go on using its window, so a busy window is never
 // deleted: whoever would replace or delete it keeps it, and a wait drops the
 // user's input to it. Marks nest, in the order handlers nest. GUI thread only.

@@ -7,9 +7,9 @@ class QAbstractButton;
 
 namespace UI {
 
-// Waits on the GUI thread until the condition holds. The windows keep
-// painting and timers and queued calls run, but user input to the windows
-// whose handlers wait (BusyWindow) is dropped, so that none of them starts a
+// Runs a nested event loop on the GUI thread until the condition holds. The
+// windows keep painting and timers and queued calls run, but user input to
+// the windows whose handlers wait (BusyWindow) is dropped, so that none of them starts a
 // second request, neither during the wait nor after it; every other window,
 // the tray's menu and boxes opened meanwhile take input. A window closed
 // meanwhile only hides. The condition is looked at again every few
@@ -19,10 +19,11 @@ namespace UI {
 // With a leave button, clicks on it and Escape in its window reach them, so
 // that the user can close the waiting window; the condition then looks
 // whether the user did.
-void WaitForStage(const std::function<bool()>& condition, const QAbstractButton* leave = nullptr);
+void RunEventLoopUntil(const std::function<bool()>& condition, const QAbstractButton* leave = nullptr);
 
 // Runs the work on a worker thread while the GUI thread waits under the wait
-// cursor (WaitForStage), then rethrows here what the work threw.
+// cursor (RunEventLoopUntil), then rethrows here what the work threw. An exit
+// asked for meanwhile runs after the wait (ExitDeferral).
 void RunInBackground(std::function<void()> work);
 
 } // namespace UI

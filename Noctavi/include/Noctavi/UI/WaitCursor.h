@@ -5,8 +5,7 @@ namespace UI {
 
 // Shows the wait cursor for its life, over every window of the program, while
 // the GUI thread waits for something (a download, a subscription result) in a
-// local event loop. Scopes nest; the last to end releases an exit held back
-// meanwhile (DeferredExit). GUI thread only.
+// local event loop. Scopes nest. GUI thread only.
 class WaitCursor {
 public:
     WaitCursor();
@@ -14,7 +13,7 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
     ~WaitCursor();
 
-    static bool IsHeld();
+    static bool IsShown();
 };
 
 } // namespace UI

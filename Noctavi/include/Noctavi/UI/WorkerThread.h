@@ -14,7 +14,7 @@ namespace UI {
 //
 // The thread touches no widget and posts nothing to the GUI thread (the work
 // may use Qt's thread-safe classes, as QImageReader decodes a thumbnail): the
-// GUI thread looks at IsFinished (through WaitForStage or a timer), so every
+// GUI thread looks at IsFinished (through RunEventLoopUntil or a timer), so every
 // result passes through memory that the work writes before it finishes and
 // the GUI thread reads after.
 class WorkerThread {
