@@ -5,12 +5,12 @@
 #include <Noctavi/MachineEvent/Event.h>
 #include <Noctavi/System/Folders.h>
 #include <Noctavi/System/SystemError.h>
-#include <Noctavi/UI/ExitDeferral.h>
-#include <Noctavi/UI/EventLoopWait.h>
+#include <Noctavi/UI/Kit/EventLoopWait.h>
+#include <Noctavi/UI/Kit/ExitDeferral.h>
+#include <Noctavi/UI/Kit/SaveFileChooser.h>
+#include <Noctavi/UI/Kit/WaitCursor.h>
+#include <Noctavi/UI/Kit/WorkerThread.h>
 #include <Noctavi/UI/Message.h>
-#include <Noctavi/UI/SaveFileChooser.h>
-#include <Noctavi/UI/WaitCursor.h>
-#include <Noctavi/UI/WorkerThread.h>
 #include <Noctavi/Utility/TextConversion.h>
 #include <Noctavi/Utility/Trace.h>
 

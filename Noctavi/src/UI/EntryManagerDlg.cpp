@@ -11,13 +11,13 @@
 #include <Noctavi/MonitoredEntry/SearchResult.h>
 #include <Noctavi/MonitoredEntry/Transaction.h>
 #include <Noctavi/System/ConfigLimits.h>
-#include <Noctavi/UI/DialogBuilder.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/EntryConfigSheet.h>
 #include <Noctavi/UI/EntryListCtrl.h>
 #include <Noctavi/UI/EntryWizard/Wizard.h>
-#include <Noctavi/UI/Guard.h>
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/DialogBuilder.h>
+#include <Noctavi/UI/Kit/Guard.h>
 #include <Noctavi/UI/Message.h>
 #include <Noctavi/UI/SubscriptionWait.h>
 

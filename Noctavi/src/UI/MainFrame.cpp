@@ -18,12 +18,14 @@
 #include <Noctavi/System/Folders.h>
 #include <Noctavi/System/InstanceLock.h>
 #include <Noctavi/UI/AboutDlg.h>
-#include <Noctavi/UI/ExitDeferral.h>
-#include <Noctavi/UI/EndSessionSignals.h>
 #include <Noctavi/UI/EntryManagerDlg.h>
 #include <Noctavi/UI/EventLogDlg.h>
-#include <Noctavi/UI/Guard.h>
 #include <Noctavi/UI/InstanceChannel.h>
+#include <Noctavi/UI/Kit/EndSessionSignals.h>
+#include <Noctavi/UI/Kit/ExitDeferral.h>
+#include <Noctavi/UI/Kit/Guard.h>
+#include <Noctavi/UI/Kit/TrayHostWatch.h>
+#include <Noctavi/UI/Kit/WorkerThread.h>
 #include <Noctavi/UI/Message.h>
 #include <Noctavi/UI/OpenLoginPage.h>
 #include <Noctavi/UI/PopupEventDlg.h>
@@ -31,8 +33,6 @@
 #include <Noctavi/UI/PopupMenu.h>
 #include <Noctavi/UI/SingletonWnd.h>
 #include <Noctavi/UI/SystemTrayIcon.h>
-#include <Noctavi/UI/TrayHostWatch.h>
-#include <Noctavi/UI/WorkerThread.h>
 #include <Noctavi/Utility/TextConversion.h>
 #include <Noctavi/Utility/Trace.h>
 

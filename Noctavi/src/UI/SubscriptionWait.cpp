@@ -2,9 +2,9 @@
 
 #include <Noctavi/MonitoredEntry/ReadEntry.h>
 #include <Noctavi/System/ConfigLimits.h>
-#include <Noctavi/UI/ExitDeferral.h>
-#include <Noctavi/UI/EventLoopWait.h>
-#include <Noctavi/UI/WaitCursor.h>
+#include <Noctavi/UI/Kit/EventLoopWait.h>
+#include <Noctavi/UI/Kit/ExitDeferral.h>
+#include <Noctavi/UI/Kit/WaitCursor.h>
 
 #include <boost/optional.hpp>
 

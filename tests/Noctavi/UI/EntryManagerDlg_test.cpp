@@ -5,8 +5,8 @@
 #include <Noctavi/UI/EntryManagerDlg.h>
 #include <Noctavi/UI/EntryWizard/Wizard.h>
 #include <Noctavi/UI/EventLogDlg.h>
+#include <Noctavi/UI/Kit/WaitCursor.h>
 #include <Noctavi/UI/PopupEventDlg.h>
-#include <Noctavi/UI/WaitCursor.h>
 
 #include <support/ModelValues.h>
 #include <support/ScopedSettings.h>

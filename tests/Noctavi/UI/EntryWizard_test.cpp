@@ -6,9 +6,9 @@
 #include <Noctavi/System/Config.h>
 #include <Noctavi/System/ConfigLimits.h>
 #include <Noctavi/System/InstanceLock.h>
-#include <Noctavi/UI/ExitDeferral.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/EntryWizard/Wizard.h>
+#include <Noctavi/UI/Kit/ExitDeferral.h>
 #include <Noctavi/UI/MainFrame.h>
 #include <Noctavi/UI/PopupEventDlg.h>
 #include <Noctavi/UI/PopupMenu.h>

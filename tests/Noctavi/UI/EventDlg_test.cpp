@@ -9,16 +9,16 @@
 #include <Noctavi/MonitoredEntry/Transaction.h>
 #include <Noctavi/RSS/EventTime.h>
 #include <Noctavi/UI/BitmapStretcher.h>
-#include <Noctavi/UI/ExitDeferral.h>
 #include <Noctavi/UI/DialogItem.h>
-#include <Noctavi/UI/DialogUnits.h>
 #include <Noctavi/UI/DocumentPreview.h>
 #include <Noctavi/UI/EventDlg.h>
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/DialogUnits.h>
+#include <Noctavi/UI/Kit/ExitDeferral.h>
+#include <Noctavi/UI/Kit/SaveFileChooser.h>
+#include <Noctavi/UI/Kit/ShellOpener.h>
+#include <Noctavi/UI/Kit/WaitCursor.h>
 #include <Noctavi/UI/PopupEventDlg.h>
-#include <Noctavi/UI/SaveFileChooser.h>
-#include <Noctavi/UI/ShellOpener.h>
-#include <Noctavi/UI/WaitCursor.h>
 #include <Noctavi/Utility/TextConversion.h>
 
 #include <support/FakeInformationServer.h>

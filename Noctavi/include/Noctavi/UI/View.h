@@ -3,9 +3,9 @@
 
 #include <Noctavi/MonitoredEntry/EntryManager.h>
 #include <Noctavi/MonitoredEntry/Observer.h>
-#include <Noctavi/UI/EventHandover.h>
-#include <Noctavi/UI/Guard.h>
 #include <Noctavi/Utility/Trace.h>
+#include <Noctavi/UI/Kit/EventHandover.h>
+#include <Noctavi/UI/Kit/Guard.h>
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
 #include <support/ui/WaitDeadline.h>
 
-#include <Noctavi/UI/ExitDeferral.h>
+#include <Noctavi/UI/Kit/ExitDeferral.h>
 
 #include <utility>
 
