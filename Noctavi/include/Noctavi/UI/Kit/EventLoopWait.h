@@ -9,12 +9,12 @@ namespace UI {
 
 // Runs a nested event loop on the GUI thread until the condition holds. The
 // windows keep painting and timers and queued calls run, but user input to
-// the windows whose handlers wait (BusyWindow) is dropped, so that none of them starts a
-// second request, neither during the wait nor after it; every other window,
-// the tray's menu and boxes opened meanwhile take input. A window closed
-// meanwhile only hides. The condition is looked at again every few
-// milliseconds, also after QCoreApplication::exit, which would end a nested
-// event loop at once.
+// the windows whose handlers wait (BusyWindow) is dropped, so that none of
+// them starts a second request, neither during the wait nor after it; every
+// other window, the tray's menu and boxes opened meanwhile take input. A
+// window closed meanwhile only hides. The condition is looked at again every
+// few milliseconds, also after QCoreApplication::exit, which would end a
+// nested event loop at once.
 //
 // With a leave button, clicks on it and Escape in its window reach them, so
 // that the user can close the waiting window; the condition then looks
