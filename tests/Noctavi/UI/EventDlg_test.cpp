@@ -209,8 +209,22 @@ protected:
         return (temp.Path() / ("Hollvik-" + std::to_string(getuid())) / "Noctavi").string();
     }
 
-    // The files in the per-user temporary folder, its folders' included.
+    // The files in the per-user temporary folder, its folders' included. A
+    // download writes beside its file and renames over it, so a listing that
+    // meets a file going is taken again.
     std::vector<fs::path> TemporaryFiles() const
+    {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return ListTemporaryFiles();
+            } catch (const fs::filesystem_error&) {
+                if (attempt == 100)
+                    throw;
+            }
+        }
+    }
+
+    std::vector<fs::path> ListTemporaryFiles() const
     {
         std::vector<fs::path> files;
         if (fs::exists(TempFolder())) {
