@@ -4,7 +4,7 @@
 #include <Noctavi/RunMode.h>
 #include <Noctavi/System/InstanceLock.h>
 #include <Noctavi/TraceLogging.h>
-#include <Noctavi/UI/FontCharsetCheck.h>
+#include <Noctavi/UI/Kit/FontCharsetCheck.h>
 #include <Noctavi/UI/Message.h>
 #include <Noctavi/UI/Strings.h>
 #include <Noctavi/Utility/LrcCatalogue.h>

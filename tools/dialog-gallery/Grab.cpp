@@ -1,7 +1,7 @@
 #include "Grab.h"
 
 #include <Noctavi/UI/Icons.h>
-#include <Noctavi/UI/MessageBoxSeam.h>
+#include <Noctavi/UI/Kit/MessageBoxSeam.h>
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -16,13 +16,13 @@
 #include <Noctavi/MonitoredEntry/User.h>
 #include <Noctavi/Monitor/EventSignalObserver.h>
 #include <Noctavi/RSS/EventTime.h>
-#include <Noctavi/UI/DialogBuilder.h>
 #include <Noctavi/UI/DialogItem.h>
-#include <Noctavi/UI/DialogTemplate.h>
 #include <Noctavi/UI/EntryListCtrl.h>
 #include <Noctavi/UI/EntryManagerDlg.h>
 #include <Noctavi/UI/EventLogDlg.h>
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/DialogBuilder.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 #include <Noctavi/UI/UserListCtrl.h>
 
 #include <boost/make_shared.hpp>

@@ -8,7 +8,7 @@
 
 #include <Noctavi/UI/AboutDlg.h>
 #include <Noctavi/UI/EventDlg.h>
-#include <Noctavi/UI/Guard.h>
+#include <Noctavi/UI/Kit/Guard.h>
 #include <Noctavi/UI/Message.h>
 #include <Noctavi/UI/PopupEventDlg.h>
 #include <Noctavi/UI/PopupMenu.h>

@@ -1,8 +1,8 @@
 #include "Samples.h"
 #include "Shots.h"
 
-#include <Noctavi/UI/MessageBoxSeam.h>
 #include <Noctavi/Utility/SearchOptions.h>
+#include <Noctavi/UI/Kit/MessageBoxSeam.h>
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_ABOUTDLG_H
 #define NOCTAVI_RES_DIALOGS_ABOUTDLG_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // Dialog 143, "About": the program's name, version and copyright and the
 // language catalogue's version.

@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_ENTRYCONFIGMFPDLG_H
 #define NOCTAVI_RES_DIALOGS_ENTRYCONFIGMFPDLG_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // Dialog 197, the detail settings sheet's page "MFP": the entry's machine.
 namespace UI::EntryConfigMFPDlgResource {

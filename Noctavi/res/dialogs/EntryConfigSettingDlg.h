@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_ENTRYCONFIGSETTINGDLG_H
 #define NOCTAVI_RES_DIALOGS_ENTRYCONFIGSETTINGDLG_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // Dialog 199, the detail settings sheet's page "Settings": the entry's own
 // settings. The range labels are filled in with the configured bounds.

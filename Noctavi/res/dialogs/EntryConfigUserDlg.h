@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_ENTRYCONFIGUSERDLG_H
 #define NOCTAVI_RES_DIALOGS_ENTRYCONFIGUSERDLG_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // Dialog 198, the detail settings sheet's page "User": the entry's account,
 // of which only the password can be changed.

@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_ENTRYMANAGERDLG_H
 #define NOCTAVI_RES_DIALOGS_ENTRYMANAGERDLG_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // Dialog 132, "User Monitor Settings": the monitored entries and what can be
 // done with them. The frame holds the list and the buttons that act on the

@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_EVENTDLG_H
 #define NOCTAVI_RES_DIALOGS_EVENTDLG_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // Dialog 134, "Event Details": one event, the entry's unread count and the
 // actions on the event's document.

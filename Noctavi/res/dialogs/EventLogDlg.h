@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_EVENTLOGDLG_H
 #define NOCTAVI_RES_DIALOGS_EVENTLOGDLG_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // Dialog 135, "Event Log Viewer": the monitored entries on the left, the
 // selected entry's names, actions and logged events on the right.

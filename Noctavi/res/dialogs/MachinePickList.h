@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_MACHINEPICKLIST_H
 #define NOCTAVI_RES_DIALOGS_MACHINEPICKLIST_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // The machine search's pick list: the machines that the last round found,
 // one line each.

@@ -1,8 +1,8 @@
 #include <Noctavi/UI/AboutDlg.h>
 
-#include <Noctavi/UI/DialogBuilder.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/DialogBuilder.h>
 #include <Noctavi/UI/Strings.h>
 #include <Noctavi/Utility/LrcCatalogue.h>
 #include <Noctavi/VersionInfo.h>

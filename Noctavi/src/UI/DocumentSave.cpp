@@ -5,12 +5,12 @@
 #include <Noctavi/MachineEvent/Event.h>
 #include <Noctavi/System/Folders.h>
 #include <Noctavi/System/SystemError.h>
-#include <Noctavi/UI/DeferredExit.h>
-#include <Noctavi/UI/EventLoopWait.h>
+#include <Noctavi/UI/Kit/EventLoopWait.h>
+#include <Noctavi/UI/Kit/ExitDeferral.h>
+#include <Noctavi/UI/Kit/SaveFileChooser.h>
+#include <Noctavi/UI/Kit/WaitCursor.h>
+#include <Noctavi/UI/Kit/WorkerThread.h>
 #include <Noctavi/UI/Message.h>
-#include <Noctavi/UI/SaveFileChooser.h>
-#include <Noctavi/UI/WaitCursor.h>
-#include <Noctavi/UI/WorkerThread.h>
 #include <Noctavi/Utility/TextConversion.h>
 #include <Noctavi/Utility/Trace.h>
 
@@ -180,14 +180,15 @@ void DocumentSave::Run(QWidget& owner)
 
 // The first stage's outcome; the worker has ended unless it succeeded. None
 // when an exit asked for meanwhile, or the user closing the owner's window,
-// abandoned the download: the cursor is held until the worker has ended, so
-// that the exit runs after the save.
+// abandoned the download: the exit is deferred until the worker has ended,
+// so that it runs after the save.
 boost::optional<SaveResult> DocumentSave::AwaitReply(const QWidget& owner)
 {
     const WaitCursor cursor;
+    const ExitDeferral deferral;
     const auto replied = [this] { return state_.replied.load(std::memory_order_acquire); };
-    const auto abandoned = [&owner] { return DeferredExit::IsRequested() || !owner.window()->isVisible(); };
-    WaitForStage([&] { return replied() || worker_.IsFinished() || abandoned(); });
+    const auto abandoned = [&owner] { return ExitDeferral::IsRequested() || !owner.window()->isVisible(); };
+    RunEventLoopUntil([&] { return replied() || worker_.IsFinished() || abandoned(); });
     if (replied() && state_.reply != Succeeded) {
         WaitForWorker();
         return state_.reply;
@@ -202,12 +203,13 @@ boost::optional<SaveResult> DocumentSave::AwaitReply(const QWidget& owner)
 void DocumentSave::Finish()
 {
     const WaitCursor cursor;
+    const ExitDeferral deferral;
     WaitForWorker();
 }
 
 void DocumentSave::WaitForWorker()
 {
-    WaitForStage([this] { return worker_.IsFinished(); });
+    RunEventLoopUntil([this] { return worker_.IsFinished(); });
     worker_.Rethrow();
 }
 

@@ -4,7 +4,7 @@
 #include <Noctavi/MonitoredEntry/MFP.h>
 #include <Noctavi/UI/DDX/DDX.h>
 #include <Noctavi/UI/DialogItem.h>
-#include <Noctavi/UI/Guard.h>
+#include <Noctavi/UI/Kit/Guard.h>
 #include <Noctavi/UI/MachineFields.h>
 #include <Noctavi/UI/Message.h>
 #include <Noctavi/UI/PickList.h>

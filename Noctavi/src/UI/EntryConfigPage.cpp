@@ -8,10 +8,10 @@
 #include <Noctavi/MonitoredEntry/SearchResult.h>
 #include <Noctavi/MonitoredEntry/Transaction.h>
 #include <Noctavi/System/SystemError.h>
-#include <Noctavi/UI/DialogBuilder.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/EntryConfigSheet.h>
-#include <Noctavi/UI/Guard.h>
+#include <Noctavi/UI/Kit/DialogBuilder.h>
+#include <Noctavi/UI/Kit/Guard.h>
 
 #include <pelmo/exception.hpp>
 

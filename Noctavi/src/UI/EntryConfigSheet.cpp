@@ -1,11 +1,11 @@
 #include <Noctavi/UI/EntryConfigSheet.h>
 
-#include <Noctavi/UI/DialogUnits.h>
 #include <Noctavi/UI/EntryConfigMFPDlg.h>
 #include <Noctavi/UI/EntryConfigSettingDlg.h>
 #include <Noctavi/UI/EntryConfigUserDlg.h>
-#include <Noctavi/UI/Guard.h>
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/DialogUnits.h>
+#include <Noctavi/UI/Kit/Guard.h>
 #include <Noctavi/UI/Strings.h>
 
 #include <QHBoxLayout>

@@ -11,13 +11,13 @@
 #include <Noctavi/MonitoredEntry/SearchResult.h>
 #include <Noctavi/MonitoredEntry/Transaction.h>
 #include <Noctavi/System/ConfigLimits.h>
-#include <Noctavi/UI/DialogBuilder.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/EntryConfigSheet.h>
 #include <Noctavi/UI/EntryListCtrl.h>
 #include <Noctavi/UI/EntryWizard/Wizard.h>
-#include <Noctavi/UI/Guard.h>
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/DialogBuilder.h>
+#include <Noctavi/UI/Kit/Guard.h>
 #include <Noctavi/UI/Message.h>
 #include <Noctavi/UI/SubscriptionWait.h>
 
@@ -130,7 +130,7 @@ EntryManagerDlg::EntryManagerDlg(EntryManager& model)
 
 EntryManagerDlg::~EntryManagerDlg()
 {
-    ResetModel();
+    StopObserving();
 }
 
 void EntryManagerDlg::Update()
@@ -146,7 +146,7 @@ void EntryManagerDlg::hideEvent(QHideEvent* event)
 {
     View::hideEvent(event);
     if (!event->spontaneous())
-        ResetModel();
+        StopObserving();
 }
 
 void EntryManagerDlg::showEvent(QShowEvent* event)

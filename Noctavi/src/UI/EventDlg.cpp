@@ -12,18 +12,18 @@
 #include <Noctavi/MonitoredEntry/ReadEntry.h>
 #include <Noctavi/System/SystemError.h>
 #include <Noctavi/UI/BitmapStretcher.h>
-#include <Noctavi/UI/DialogBuilder.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/DocumentPreview.h>
 #include <Noctavi/UI/DocumentSave.h>
-#include <Noctavi/UI/EventLoopWait.h>
 #include <Noctavi/UI/Formatting.h>
-#include <Noctavi/UI/Guard.h>
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/DialogBuilder.h>
+#include <Noctavi/UI/Kit/EventLoopWait.h>
+#include <Noctavi/UI/Kit/Guard.h>
+#include <Noctavi/UI/Kit/WorkerThread.h>
 #include <Noctavi/UI/Message.h>
 #include <Noctavi/UI/Strings.h>
 #include <Noctavi/UI/WindowPlacement.h>
-#include <Noctavi/UI/WorkerThread.h>
 
 #include <dialogs/EventDlg.h>
 

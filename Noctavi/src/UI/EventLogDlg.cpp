@@ -16,14 +16,14 @@
 #include <Noctavi/Monitor/Signal.h>
 #include <Noctavi/UI/DDX/DDX.h>
 #include <Noctavi/UI/DDX/DataExchange.h>
-#include <Noctavi/UI/DialogBuilder.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/EntryListCtrl.h>
 #include <Noctavi/UI/EventDlg.h>
 #include <Noctavi/UI/EventListCtrl.h>
 #include <Noctavi/UI/Formatting.h>
-#include <Noctavi/UI/Guard.h>
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/DialogBuilder.h>
+#include <Noctavi/UI/Kit/Guard.h>
 #include <Noctavi/UI/OpenLoginPage.h>
 
 #include <dialogs/EventLogDlg.h>
@@ -242,7 +242,7 @@ EventLogDlg::EventLogDlg(MonitoredEntry::EntryManager& manager, Monitor::EventSi
 // No notification may reach the dialog once its lists are going.
 EventLogDlg::~EventLogDlg()
 {
-    ResetModel();
+    StopObserving();
 }
 
 void EventLogDlg::Update()

@@ -1,11 +1,11 @@
 #include <Noctavi/UI/MachinePickList.h>
 
-#include <Noctavi/UI/DialogBuilder.h>
 #include <Noctavi/UI/DialogItem.h>
-#include <Noctavi/UI/EventLoopWait.h>
 #include <Noctavi/UI/Formatting.h>
-#include <Noctavi/UI/Guard.h>
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/DialogBuilder.h>
+#include <Noctavi/UI/Kit/EventLoopWait.h>
+#include <Noctavi/UI/Kit/Guard.h>
 
 #include <dialogs/MachinePickList.h>
 

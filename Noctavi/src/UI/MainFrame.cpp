@@ -18,12 +18,14 @@
 #include <Noctavi/System/Folders.h>
 #include <Noctavi/System/InstanceLock.h>
 #include <Noctavi/UI/AboutDlg.h>
-#include <Noctavi/UI/DeferredExit.h>
-#include <Noctavi/UI/EndSessionSignals.h>
 #include <Noctavi/UI/EntryManagerDlg.h>
 #include <Noctavi/UI/EventLogDlg.h>
-#include <Noctavi/UI/Guard.h>
 #include <Noctavi/UI/InstanceChannel.h>
+#include <Noctavi/UI/Kit/EndSessionSignals.h>
+#include <Noctavi/UI/Kit/ExitDeferral.h>
+#include <Noctavi/UI/Kit/Guard.h>
+#include <Noctavi/UI/Kit/TrayHostWatch.h>
+#include <Noctavi/UI/Kit/WorkerThread.h>
 #include <Noctavi/UI/Message.h>
 #include <Noctavi/UI/OpenLoginPage.h>
 #include <Noctavi/UI/PopupEventDlg.h>
@@ -31,8 +33,6 @@
 #include <Noctavi/UI/PopupMenu.h>
 #include <Noctavi/UI/SingletonWnd.h>
 #include <Noctavi/UI/SystemTrayIcon.h>
-#include <Noctavi/UI/TrayHostWatch.h>
-#include <Noctavi/UI/WorkerThread.h>
 #include <Noctavi/Utility/TextConversion.h>
 #include <Noctavi/Utility/Trace.h>
 
@@ -345,7 +345,7 @@ void MainFrame::Pimpl::RequestExit()
     if (stage == Stage::Building)
         exitRequested = true;
     else if (stage == Stage::Running)
-        DeferredExit::Request([this] { RunGuarded(&frame, [this] { Exit(); }); });
+        ExitDeferral::Request([this] { RunGuarded(&frame, [this] { Exit(); }); });
 }
 
 void MainFrame::Pimpl::Exit()
@@ -402,7 +402,7 @@ void MainFrame::Pimpl::Finish()
     channel.StopListening();
     lock.Unlock();
     channel.AnswerClose();
-    frame.ResetModel();
+    frame.StopObserving();
     QCoreApplication::exit(0);
 }
 
@@ -481,7 +481,7 @@ MainFrame::MainFrame(System::InstanceLock& lock, ExitCodeStore storeExitCode)
         pimpl_->Create();
     } catch (...) {
         // The base detaches too, but only after the model has gone.
-        ResetModel();
+        StopObserving();
         throw;
     }
 }
@@ -489,7 +489,7 @@ MainFrame::MainFrame(System::InstanceLock& lock, ExitCodeStore storeExitCode)
 // The model outlives its observers and the dialogs that read it.
 MainFrame::~MainFrame()
 {
-    ResetModel();
+    StopObserving();
     SingletonWnd<EntryManagerDlg>::Release();
     SingletonWnd<EventLogDlg>::Release();
     SingletonWnd<AboutDlg>::Release();

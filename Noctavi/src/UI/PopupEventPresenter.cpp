@@ -3,9 +3,9 @@
 #include <Noctavi/HTTP/Error.h>
 #include <Noctavi/IS/InformationServer.h>
 #include <Noctavi/MachineEvent/Event.h>
-#include <Noctavi/UI/BusyWindow.h>
-#include <Noctavi/UI/EventHandover.h>
-#include <Noctavi/UI/Guard.h>
+#include <Noctavi/UI/Kit/BusyWindow.h>
+#include <Noctavi/UI/Kit/EventHandover.h>
+#include <Noctavi/UI/Kit/Guard.h>
 #include <Noctavi/UI/PopupEventDlg.h>
 
 #include <boost/make_shared.hpp>

@@ -6,7 +6,7 @@
 #include <Noctavi/MonitoredEntry/ModelLock.h>
 #include <Noctavi/MonitoredEntry/SearchResult.h>
 #include <Noctavi/UI/Formatting.h>
-#include <Noctavi/UI/Guard.h>
+#include <Noctavi/UI/Kit/Guard.h>
 #include <Noctavi/UI/Strings.h>
 
 #include <boost/make_shared.hpp>

@@ -2,9 +2,9 @@
 
 #include <Noctavi/MonitoredEntry/ReadEntry.h>
 #include <Noctavi/System/ConfigLimits.h>
-#include <Noctavi/UI/DeferredExit.h>
-#include <Noctavi/UI/EventLoopWait.h>
-#include <Noctavi/UI/WaitCursor.h>
+#include <Noctavi/UI/Kit/EventLoopWait.h>
+#include <Noctavi/UI/Kit/ExitDeferral.h>
+#include <Noctavi/UI/Kit/WaitCursor.h>
 
 #include <boost/optional.hpp>
 
@@ -49,10 +49,11 @@ SubscriptionOutcome WaitForSubscription(MonitoredEntry::EntryManager& model, Bas
     const QObject leaving;
     QObject::connect(&dialog, &QDialog::finished, &leaving, [&left] { left = true; });
     const WaitCursor cursor;
-    WaitForStage([&] {
+    const ExitDeferral deferral;
+    RunEventLoopUntil([&] {
         if (left)
             outcome = SubscriptionOutcome::Left;
-        else if (DeferredExit::IsRequested())
+        else if (ExitDeferral::IsRequested())
             outcome = SubscriptionOutcome::ExitRequested;
         else if (!(outcome = ReadOutcome(model, id)) && Clock::now() >= deadline)
             outcome = SubscriptionOutcome::TimedOut;

@@ -1,8 +1,8 @@
 #include <Noctavi/UI/SystemTrayIcon.h>
 
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/TrayBackend.h>
 #include <Noctavi/UI/Strings.h>
-#include <Noctavi/UI/TrayBackend.h>
 
 #include <boost/make_shared.hpp>
 

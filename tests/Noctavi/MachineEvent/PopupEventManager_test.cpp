@@ -6,8 +6,8 @@
 #include <Noctavi/MachineEvent/PopupEventManager.h>
 #include <Noctavi/MonitoredEntry/EventLog.h>
 #include <Noctavi/MonitoredEntry/ModelLock.h>
-#include <Noctavi/UI/BusyWindow.h>
 #include <Noctavi/UI/DialogItem.h>
+#include <Noctavi/UI/Kit/BusyWindow.h>
 #include <Noctavi/UI/PopupEventDlg.h>
 #include <Noctavi/UI/PopupEventPresenter.h>
 

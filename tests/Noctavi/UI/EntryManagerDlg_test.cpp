@@ -5,8 +5,8 @@
 #include <Noctavi/UI/EntryManagerDlg.h>
 #include <Noctavi/UI/EntryWizard/Wizard.h>
 #include <Noctavi/UI/EventLogDlg.h>
+#include <Noctavi/UI/Kit/WaitCursor.h>
 #include <Noctavi/UI/PopupEventDlg.h>
-#include <Noctavi/UI/WaitCursor.h>
 
 #include <support/ModelValues.h>
 #include <support/ScopedSettings.h>
@@ -226,7 +226,7 @@ TEST_F(EntryManagerDlgTest, SwitchingOnSwitchesTheOtherEntryOfTheMachineOffToget
 
     bool heldDuringWait = false;
     QTimer::singleShot(50, [&] {
-        heldDuringWait = UI::WaitCursor::IsHeld() && !UI::GetDlgItem(*dialog_, kChangeStatus).isEnabled()
+        heldDuringWait = UI::WaitCursor::IsShown() && !UI::GetDlgItem(*dialog_, kChangeStatus).isEnabled()
                          && Stored(idle).GetMonitoring() && Stored(idle).GetStatus() == 0;
         testvalues::Change(model_, idle, [](EntryProperty& property) { property.SetStatus(1); });
     });
@@ -234,7 +234,7 @@ TEST_F(EntryManagerDlgTest, SwitchingOnSwitchesTheOtherEntryOfTheMachineOffToget
     Click(kChangeStatus);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(30)) << "the wait ran to its limit";
     EXPECT_TRUE(heldDuringWait);
-    EXPECT_FALSE(UI::WaitCursor::IsHeld());
+    EXPECT_FALSE(UI::WaitCursor::IsShown());
     EXPECT_TRUE(UI::GetDlgItem(*dialog_, kChangeStatus).isEnabled());
     EXPECT_FALSE(Stored(running).GetMonitoring());
     EXPECT_EQ(Stored(running).GetStatus(), 1);
@@ -310,7 +310,7 @@ TEST_F(EntryManagerDlgTest, ClosingTheDialogLeavesTheWaitAndTheNextOneShowsTheOu
         EXPECT_FALSE(dialog_->isVisible()) << name;
         EXPECT_TRUE(Stored(id).GetMonitoring()) << name;
         EXPECT_EQ(Stored(id).GetStatus(), 0) << name << ": the wait did not end at once";
-        EXPECT_FALSE(UI::WaitCursor::IsHeld());
+        EXPECT_FALSE(UI::WaitCursor::IsShown());
 
         report(EntryProperty::StatusNotSubscribed);
         Open();

@@ -9,16 +9,16 @@
 #include <Noctavi/MonitoredEntry/Transaction.h>
 #include <Noctavi/RSS/EventTime.h>
 #include <Noctavi/UI/BitmapStretcher.h>
-#include <Noctavi/UI/DeferredExit.h>
 #include <Noctavi/UI/DialogItem.h>
-#include <Noctavi/UI/DialogUnits.h>
 #include <Noctavi/UI/DocumentPreview.h>
 #include <Noctavi/UI/EventDlg.h>
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/DialogUnits.h>
+#include <Noctavi/UI/Kit/ExitDeferral.h>
+#include <Noctavi/UI/Kit/SaveFileChooser.h>
+#include <Noctavi/UI/Kit/ShellOpener.h>
+#include <Noctavi/UI/Kit/WaitCursor.h>
 #include <Noctavi/UI/PopupEventDlg.h>
-#include <Noctavi/UI/SaveFileChooser.h>
-#include <Noctavi/UI/ShellOpener.h>
-#include <Noctavi/UI/WaitCursor.h>
 #include <Noctavi/Utility/TextConversion.h>
 
 #include <support/FakeInformationServer.h>
@@ -209,8 +209,22 @@ protected:
         return (temp.Path() / ("Hollvik-" + std::to_string(getuid())) / "Noctavi").string();
     }
 
-    // The files in the per-user temporary folder, its folders' included.
+    // The files in the per-user temporary folder, its folders' included. A
+    // download writes beside its file and renames over it, so a listing that
+    // meets a file going is taken again.
     std::vector<fs::path> TemporaryFiles() const
+    {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return ListTemporaryFiles();
+            } catch (const fs::filesystem_error&) {
+                if (attempt == 100)
+                    throw;
+            }
+        }
+    }
+
+    std::vector<fs::path> ListTemporaryFiles() const
     {
         std::vector<fs::path> files;
         if (fs::exists(TempFolder())) {
@@ -361,7 +375,7 @@ TEST_F(EventDlgTest, PrintSendsPageMode2WithTheMarkReadChoiceWhileTheDialogKeeps
         bool eventFilter(QObject*, QEvent* event) override
         {
             if (event->type() == QEvent::Paint && promise) {
-                promise->set_value(UI::WaitCursor::IsHeld());
+                promise->set_value(UI::WaitCursor::IsShown());
                 promise = nullptr;
             }
             return false;
@@ -569,7 +583,7 @@ TEST_F(EventDlgTest, AnExitAskedForDuringTheDownloadAbandonsTheSaveAndRunsAfterI
     const std::size_t before = server.Machine().Requests().size();
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(server.Machine().WaitForRequests(before + 1));
-        UI::DeferredExit::Request([&] { exited = true; });
+        UI::ExitDeferral::Request([&] { exited = true; });
     });
     Click(*dialog, kSave); // no save dialog, no message: the test main fails either
     EXPECT_FALSE(exited);

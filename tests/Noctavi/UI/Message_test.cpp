@@ -1,6 +1,6 @@
-#include <Noctavi/UI/Guard.h>
+#include <Noctavi/UI/Kit/Guard.h>
+#include <Noctavi/UI/Kit/MessageBoxSeam.h>
 #include <Noctavi/UI/Message.h>
-#include <Noctavi/UI/MessageBoxSeam.h>
 #include <Noctavi/UI/Strings.h>
 
 #include <support/ui/MessageBoxRecorder.h>

@@ -12,9 +12,9 @@
 #include <Noctavi/UI/EntryWizard/Wizard.h>
 #include <Noctavi/UI/EventDlg.h>
 #include <Noctavi/UI/EventLogDlg.h>
+#include <Noctavi/UI/Kit/MessageBoxSeam.h>
 #include <Noctavi/UI/MachinePickList.h>
 #include <Noctavi/UI/Message.h>
-#include <Noctavi/UI/MessageBoxSeam.h>
 #include <Noctavi/UI/PopupMenu.h>
 #include <Noctavi/UI/SystemTrayIcon.h>
 

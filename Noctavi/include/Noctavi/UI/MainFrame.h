@@ -26,12 +26,12 @@ namespace UI {
 //
 // The exit path runs once, on the tray's Exit, a CLOSE through the instance
 // channel, or SIGTERM, SIGHUP or SIGINT; asked for while the frame is being
-// built, it runs when it is built, and asked for during a wait cursor, after
-// the wait. It hides the windows and the tray icon at once and saves; the
-// stop then runs on a thread of its own while the event loop goes on, the
-// machines' unsubscriptions cut off at UnsubscriptionCutoff::kExitDeadline,
-// and the event loop ends once it is over and saved. GUI thread only; never
-// shown.
+// built, it runs when it is built, and asked for during a wait, after the
+// wait (ExitDeferral). It hides the windows and the tray icon at once and
+// saves; the stop then runs on a thread of its own while the event loop goes
+// on, the machines' unsubscriptions cut off at
+// UnsubscriptionCutoff::kExitDeadline, and the event loop ends once it is
+// over and saved. GUI thread only; never shown.
 class MainFrame : public View<QWidget> {
 public:
     // Stores the process's exit code in the application object.

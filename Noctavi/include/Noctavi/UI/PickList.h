@@ -1,8 +1,8 @@
 #ifndef NOCTAVI_UI_PICKLIST_H
 #define NOCTAVI_UI_PICKLIST_H
 
-#include <Noctavi/UI/Seam.h>
 #include <Noctavi/Utility/SearchAgent.h>
+#include <Noctavi/UI/Kit/Seam.h>
 
 #include <boost/optional.hpp>
 

@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_UI_SINGLETONWND_H
 #define NOCTAVI_UI_SINGLETONWND_H
 
-#include <Noctavi/UI/BusyWindow.h>
+#include <Noctavi/UI/Kit/BusyWindow.h>
 #include <Noctavi/UI/WindowPlacement.h>
 
 #include <functional>

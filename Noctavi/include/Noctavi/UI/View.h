@@ -3,9 +3,9 @@
 
 #include <Noctavi/MonitoredEntry/EntryManager.h>
 #include <Noctavi/MonitoredEntry/Observer.h>
-#include <Noctavi/UI/EventHandover.h>
-#include <Noctavi/UI/Guard.h>
 #include <Noctavi/Utility/Trace.h>
+#include <Noctavi/UI/Kit/EventHandover.h>
+#include <Noctavi/UI/Kit/Guard.h>
 
 #include <QEvent>
 
@@ -26,19 +26,19 @@ class View : public Window, public MonitoredEntry::Observer {
 public:
     using Window::Window;
 
-    ~View() override { ResetModel(); }
+    ~View() override { StopObserving(); }
 
     // Observes the model instead of the one observed before; the first
     // Update follows at once.
     void SetModel(MonitoredEntry::EntryManager& model)
     {
-        ResetModel();
+        StopObserving();
         model_ = &model;
         model.AddObserver(*this);
     }
 
     // Stops observing; an Update already on its way may still run.
-    void ResetModel() noexcept
+    void StopObserving() noexcept
     {
         if (!model_)
             return;

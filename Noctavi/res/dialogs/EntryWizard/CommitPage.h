@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_ENTRYWIZARD_COMMITPAGE_H
 #define NOCTAVI_RES_DIALOGS_ENTRYWIZARD_COMMITPAGE_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // Dialog 110, the add-users wizard's last page.
 namespace UI::EntryWizard::CommitPageResource {

@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_ENTRYWIZARD_MACHINESELECTPAGE_H
 #define NOCTAVI_RES_DIALOGS_ENTRYWIZARD_MACHINESELECTPAGE_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // Dialog 107, the add-users wizard's first page: a machine found on the
 // network, or one typed in.

@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_ENTRYWIZARD_USERINPUTPAGE_H
 #define NOCTAVI_RES_DIALOGS_ENTRYWIZARD_USERINPUTPAGE_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // Dialog 109, the add-users wizard's page for a machine that does not list
 // its users: the account ID and password, typed in.

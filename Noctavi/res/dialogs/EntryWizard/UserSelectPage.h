@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_RES_DIALOGS_ENTRYWIZARD_USERSELECTPAGE_H
 #define NOCTAVI_RES_DIALOGS_ENTRYWIZARD_USERSELECTPAGE_H
 
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 // Dialog 108, the add-users wizard's page for a machine that lists its users:
 // one of them, and the password.

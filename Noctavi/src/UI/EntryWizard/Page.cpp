@@ -2,10 +2,10 @@
 
 #include <Noctavi/System/Config.h>
 #include <Noctavi/System/SystemError.h>
-#include <Noctavi/UI/DialogBuilder.h>
 #include <Noctavi/UI/DialogItem.h>
 #include <Noctavi/UI/EntryWizard/Wizard.h>
-#include <Noctavi/UI/Guard.h>
+#include <Noctavi/UI/Kit/DialogBuilder.h>
+#include <Noctavi/UI/Kit/Guard.h>
 #include <Noctavi/UI/Strings.h>
 
 #include <pelmo/exception.hpp>

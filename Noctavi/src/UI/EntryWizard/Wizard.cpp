@@ -6,8 +6,8 @@
 #include <Noctavi/UI/EntryWizard/MachineSelectPage.h>
 #include <Noctavi/UI/EntryWizard/UserInputPage.h>
 #include <Noctavi/UI/EntryWizard/UserSelectPage.h>
-#include <Noctavi/UI/Guard.h>
 #include <Noctavi/UI/Icons.h>
+#include <Noctavi/UI/Kit/Guard.h>
 #include <Noctavi/UI/Strings.h>
 
 namespace UI::EntryWizard {

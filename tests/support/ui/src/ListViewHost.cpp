@@ -1,8 +1,8 @@
 #include <support/ui/ListViewHost.h>
 
-#include <Noctavi/UI/DialogBuilder.h>
 #include <Noctavi/UI/DialogItem.h>
-#include <Noctavi/UI/DialogTemplate.h>
+#include <Noctavi/UI/Kit/DialogBuilder.h>
+#include <Noctavi/UI/Kit/DialogTemplate.h>
 
 #include <QFont>
 #include <QItemSelectionModel>

@@ -1,7 +1,7 @@
-#include <Noctavi/UI/MessageBoxSeam.h>
+#include <Noctavi/UI/Kit/MessageBoxSeam.h>
+#include <Noctavi/UI/Kit/SaveFileChooser.h>
+#include <Noctavi/UI/Kit/ShellOpener.h>
 #include <Noctavi/UI/PickList.h>
-#include <Noctavi/UI/SaveFileChooser.h>
-#include <Noctavi/UI/ShellOpener.h>
 
 #include <support/ScopedSearchOptions.h>
 

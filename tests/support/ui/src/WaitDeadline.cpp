@@ -1,6 +1,6 @@
 #include <support/ui/WaitDeadline.h>
 
-#include <Noctavi/UI/DeferredExit.h>
+#include <Noctavi/UI/Kit/ExitDeferral.h>
 
 #include <utility>
 
@@ -9,7 +9,7 @@ namespace support {
 WaitDeadline::WaitDeadline(std::function<void()> end, std::chrono::milliseconds deadline)
 {
     if (!end)
-        end = [] { UI::DeferredExit::Request([] {}); };
+        end = [] { UI::ExitDeferral::Request([] {}); };
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this, end = std::move(end)] {
         passed_ = true;

@@ -1,9 +1,9 @@
 #ifndef NOCTAVI_UI_VIRTUALLIST_CONTROL_H
 #define NOCTAVI_UI_VIRTUALLIST_CONTROL_H
 
-#include <Noctavi/UI/DialogUnits.h>
 #include <Noctavi/UI/Formatting.h>
-#include <Noctavi/UI/Guard.h>
+#include <Noctavi/UI/Kit/DialogUnits.h>
+#include <Noctavi/UI/Kit/Guard.h>
 #include <Noctavi/UI/VirtualList/BaseColumn.h>
 #include <Noctavi/UI/VirtualList/ScopedLock.h>
 

@@ -1,7 +1,7 @@
 #ifndef NOCTAVI_TESTS_SUPPORT_UI_FAKETRAY_H
 #define NOCTAVI_TESTS_SUPPORT_UI_FAKETRAY_H
 
-#include <Noctavi/UI/TrayBackend.h>
+#include <Noctavi/UI/Kit/TrayBackend.h>
 
 #include <QIcon>
 #include <QString>
