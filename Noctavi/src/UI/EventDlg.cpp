@@ -58,16 +58,6 @@ constexpr QSize kCountIconSize(16, 16);
 // The controls that act on the event's document.
 constexpr int kDocumentControls[] = {kPreview, kPrint, kSave, kDelete, kMarkRead};
 
-// One line, cut with an ellipsis where it is wider than the label; the whole
-// text is then the label's tool tip.
-void ShowOneLine(QLabel& label, const QString& text)
-{
-    label.setWordWrap(false);
-    const QString shown = label.fontMetrics().elidedText(text, Qt::ElideRight, label.width());
-    label.setText(shown);
-    label.setToolTip(shown == text ? QString() : text);
-}
-
 // The whole text on one line, the label as wide as the text.
 void ShowWhole(QLabel& label, const QString& text)
 {
@@ -192,11 +182,11 @@ void EventDlg::Pimpl::EndAction()
 void EventDlg::Pimpl::ShowEvent()
 {
     const MonitoredEntry::EventProperty& property = event.GetProperty();
-    ShowOneLine(Item<QLabel>(kMachine), GetDisplayName(event.GetMFP()));
-    ShowOneLine(Item<QLabel>(kUser), GetDisplayName(event.GetUser()));
-    ShowOneLine(Item<QLabel>(kCategory), QString::fromStdWString(property.GetCategory()));
-    ShowOneLine(Item<QLabel>(kInfo), QString::fromStdWString(property.GetInfo()));
-    ShowOneLine(Item<QLabel>(kTime), FormatEventTime(property.GetTime()));
+    Item<QLabel>(kMachine).setText(GetDisplayName(event.GetMFP()));
+    Item<QLabel>(kUser).setText(GetDisplayName(event.GetUser()));
+    Item<QLabel>(kCategory).setText(QString::fromStdWString(property.GetCategory()));
+    Item<QLabel>(kInfo).setText(QString::fromStdWString(property.GetInfo()));
+    Item<QLabel>(kTime).setText(FormatEventTime(property.GetTime()));
 }
 
 // An entry that is gone leaves the settings as construction gave them.
