@@ -1,5 +1,8 @@
 #include <pelmo/clock.hpp>
 
+#include <boost/chrono/duration.hpp>
+#include <boost/thread/thread.hpp>
+
 #include <atomic>
 
 namespace pelmo {
@@ -18,6 +21,14 @@ clock::time_point clock::now() noexcept
 const clock::source* clock::replace(const source* with) noexcept
 {
     return replacement.exchange(with, std::memory_order_acq_rel);
+}
+
+void clock::sleep_until(time_point deadline)
+{
+    wait_until(deadline, [](std::chrono::milliseconds slice) {
+        boost::this_thread::sleep_for(boost::chrono::milliseconds(slice.count()));
+        return false;
+    });
 }
 
 } // namespace pelmo

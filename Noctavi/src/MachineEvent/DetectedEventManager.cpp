@@ -9,14 +9,15 @@
 #include <Noctavi/RSS/RSSFeed.h>
 #include <Noctavi/Utility/Trace.h>
 
-#include <boost/chrono/duration.hpp>
-#include <boost/chrono/system_clocks.hpp>
+#include <pelmo/clock.hpp>
+
 #include <boost/make_shared.hpp>
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/mutex.hpp>
 #include <boost/thread/thread.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -28,13 +29,13 @@ namespace {
 typedef boost::shared_ptr<const DetectedEvent> EventPointer;
 typedef std::vector<EventPointer> Batch;
 typedef std::vector<std::pair<BasicID<long>, BasicID<long>>> PairList;
-typedef boost::chrono::steady_clock Clock;
+typedef pelmo::clock Clock;
 
 // A batch closes once the queue has stayed empty this long...
-const boost::chrono::milliseconds kQuietTime(300);
+constexpr std::chrono::milliseconds kQuietTime(300);
 // ...or this long after its first event, so that a steady stream of events
 // cannot hold back filing, nor shut-down, for ever.
-const boost::chrono::milliseconds kLongestGathering(2000);
+constexpr std::chrono::milliseconds kLongestGathering(2000);
 
 using MonitoredEntry::EntryManager;
 
@@ -113,7 +114,8 @@ struct DetectedEventManager::Pimpl {
     boost::mutex notifiableMutex;
 
     EventPointer TakeFirst();
-    void GatherMore(Batch& batch, boost::chrono::milliseconds quietTime);
+    void GatherMore(Batch& batch, std::chrono::milliseconds quietTime);
+    bool PopBefore(Clock::time_point deadline, EventPointer& event);
     void FileAndDeliver(const Batch& batch);
     PairList File(const Batch& batch);
     void Deliver(const PairList& pairs);
@@ -127,22 +129,30 @@ EventPointer DetectedEventManager::Pimpl::TakeFirst()
     return event;
 }
 
-void DetectedEventManager::Pimpl::GatherMore(Batch& batch, boost::chrono::milliseconds quietTime)
+void DetectedEventManager::Pimpl::GatherMore(Batch& batch, std::chrono::milliseconds quietTime)
 {
     const Clock::time_point deadline = Clock::now() + kLongestGathering;
     while (batch.size() < static_cast<std::size_t>(queue.capacity())) {
-        const Clock::duration left = deadline - Clock::now();
-        if (left <= Clock::duration::zero())
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
             return;
         // Asked to stop, the batch closes as soon as the queue is empty.
         const Clock::duration quiet =
             boost::this_thread::interruption_requested() ? Clock::duration::zero() : Clock::duration(quietTime);
-        const auto wait = boost::chrono::duration_cast<boost::chrono::milliseconds>(std::min(quiet, left));
         EventPointer event;
-        if (!queue.pop(event, boost::posix_time::milliseconds(wait.count())))
+        if (!PopBefore(std::min(now + quiet, deadline), event))
             return;
         batch.push_back(event);
     }
+}
+
+// The queue is looked at once more when the deadline has passed, so an event
+// queued before then is taken however late this thread comes to look.
+bool DetectedEventManager::Pimpl::PopBefore(Clock::time_point deadline, EventPointer& event)
+{
+    return Clock::wait_until(deadline, [&](std::chrono::milliseconds slice) {
+        return queue.pop(event, boost::posix_time::milliseconds(slice.count()));
+    });
 }
 
 void DetectedEventManager::Pimpl::FileAndDeliver(const Batch& batch)
@@ -182,11 +192,8 @@ DetectedEventManager::DetectedEventManager(EntryManager& manager, DetectedEventQ
 
 DetectedEventManager::~DetectedEventManager()
 {
-    try {
-        Join();
-    } catch (...) {
+    if (!JoinQuietly())
         Utility::TraceFailure(Utility::kTraceEvent, "the detected-event manager's thread ended in a failure");
-    }
 }
 
 void DetectedEventManager::SetNotifiable(NotifiableEventManager* notifiable)
@@ -220,7 +227,7 @@ int DetectedEventManager::Run()
     } catch (const boost::thread_interrupted&) {
         boost::this_thread::disable_interruption shield;
         Batch rest;
-        self.GatherMore(rest, boost::chrono::milliseconds(0));
+        self.GatherMore(rest, std::chrono::milliseconds(0));
         if (!rest.empty())
             self.FileAndDeliver(rest);
     }

@@ -10,6 +10,8 @@
 #include <Noctavi/System/ConfigLimits.h>
 #include <Noctavi/Utility/Trace.h>
 
+#include <pelmo/clock.hpp>
+
 #include <boost/make_shared.hpp>
 #include <boost/optional.hpp>
 #include <boost/thread/condition_variable.hpp>
@@ -17,6 +19,7 @@
 #include <boost/thread/mutex.hpp>
 #include <boost/thread/thread.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <utility>
@@ -158,7 +161,7 @@ int PopupEventManager::Run()
             if (!event)
                 continue;
             self.Show(*event, pair);
-            boost::this_thread::sleep_for(self.pause);
+            pelmo::clock::sleep_until(pelmo::clock::now() + std::chrono::milliseconds(self.pause.count()));
         }
     } catch (const boost::thread_interrupted&) {
     }

@@ -11,7 +11,10 @@
 #include <support/Gate.h>
 #include <support/ModelValues.h>
 #include <support/ScopedSettings.h>
+#include <support/TestClock.h>
 #include <support/WaitUntil.h>
+
+#include <pelmo/clock.hpp>
 
 #include <boost/make_shared.hpp>
 
@@ -19,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -33,6 +37,7 @@ using MachineEvent::DetectedEventManager;
 using MachineEvent::DetectedEventQueue;
 using MonitoredEntry::EntryManager;
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 using ID = BasicID<long>;
 using Pairs = std::vector<std::pair<int, int>>;
 using Texts = std::vector<std::wstring>;
@@ -61,7 +66,6 @@ struct Notifiable : MachineEvent::NotifiableEventManager {
             if (pairs.empty())
                 firstSeen = logged;
             pairs.emplace_back(entry.GetValue(), event.GetValue());
-            lastAt = Clock::now();
         }
         gate.Pass();
         if (failing)
@@ -74,9 +78,9 @@ struct Notifiable : MachineEvent::NotifiableEventManager {
         return pairs;
     }
 
-    bool WaitForPairs(std::size_t count)
+    bool WaitForPairs(std::size_t count, std::chrono::milliseconds deadline = 10s)
     {
-        return support::WaitUntil([&] { return Told().size() >= count; });
+        return support::WaitUntil([&] { return Told().size() >= count; }, deadline);
     }
 
     EntryManager& manager;
@@ -85,14 +89,39 @@ struct Notifiable : MachineEvent::NotifiableEventManager {
     std::mutex mutex;
     Pairs pairs;
     std::size_t firstSeen = 0;
-    Clock::time_point lastAt;
 };
+
+const std::chrono::milliseconds kQuietTime = 300ms;
 
 class DetectedEventManagerTest : public ::testing::Test {
 protected:
     DetectedEventManagerTest() { detected.SetNotifiable(&notifiable); }
 
     ID Add(const wchar_t* host) { return testvalues::Add(model, testvalues::Property(host)); }
+
+    // Lets the quiet time pass at every look, so that a batch closes as soon
+    // as the queue is empty.
+    bool Await(const std::function<bool()>& condition)
+    {
+        return support::WaitUntil([&] {
+            clock.Advance(kQuietTime);
+            return condition();
+        });
+    }
+
+    bool AwaitPairs(std::size_t count)
+    {
+        return Await([&] { return notifiable.Told().size() >= count; });
+    }
+
+    // A manager waiting for the queue reads the clock every slice: three reads
+    // after the push mean that it has taken the event and set its deadlines.
+    void PushTaken(const boost::shared_ptr<const DetectedEvent>& event)
+    {
+        const long reads = clock.Reads();
+        queue.push(event);
+        ASSERT_TRUE(support::WaitUntil([&] { return clock.Reads() >= reads + 3; }));
+    }
 
     Texts Logged(ID entry)
     {
@@ -104,6 +133,7 @@ protected:
     }
 
     support::ScopedSettings settings;
+    support::TestClock clock;
     EntryManager model;
     DetectedEventQueue queue{50};
     Notifiable notifiable{model};
@@ -135,33 +165,46 @@ TEST_F(DetectedEventManagerTest, EventsCloseTogetherShareOneTransaction)
 {
     const ID entry = Add(L"10.0.0.1");
     detected.Start();
-    Clock::duration longestGap{};
-    Clock::time_point last = Clock::now();
     for (const wchar_t* info : {L"1", L"2", L"3", L"4", L"5"}) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         queue.push(Detected(entry, info));
-        longestGap = std::max(longestGap, Clock::now() - last);
-        last = Clock::now();
+        clock.Advance(kQuietTime - 1ms);
     }
-    ASSERT_TRUE(notifiable.WaitForPairs(5));
-    if (longestGap >= std::chrono::milliseconds(300))
-        GTEST_SKIP() << "the test thread stalled past the quiet time, so the events did not arrive close together";
+    ASSERT_TRUE(AwaitPairs(5));
     EXPECT_EQ(notifiable.firstSeen, 5u);
     EXPECT_EQ(notifiable.Told(), (Pairs{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}));
 }
 
-// The upper bound leaves room for sanitizers under load and still lies well
-// below the two seconds that a batch waits at most.
-TEST_F(DetectedEventManagerTest, ALoneEventIsFiledOnceTheQueueStayedQuiet)
+// A batch closes once the queue has stayed quiet, or two seconds after its
+// first event while the events keep coming closer together than that.
+TEST_F(DetectedEventManagerTest, ABatchClosesOnceTheQueueStayedQuietOrTwoSecondsAfterItsFirstEvent)
 {
     const ID entry = Add(L"10.0.0.1");
-    detected.Start();
-    const Clock::time_point pushed = Clock::now();
-    queue.push(Detected(entry, L"alone"));
-    ASSERT_TRUE(notifiable.WaitForPairs(1));
-    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(notifiable.lastAt - pushed);
-    EXPECT_GE(delay.count(), 300);
-    EXPECT_LT(delay.count(), 1500);
+    const std::chrono::milliseconds gap = 250ms;
+    const struct {
+        const wchar_t* name;
+        int events;
+        std::chrono::milliseconds closing;
+    } cases[] = {
+        {L"alone", 1, kQuietTime},
+        {L"streaming", 8, 2000ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+        Notifiable told{model};
+        DetectedEventManager manager{model, queue};
+        manager.SetNotifiable(&told);
+        manager.Start();
+        PushTaken(Detected(entry, c.name + std::to_wstring(0)));
+        for (int event = 1; event < c.events; ++event) {
+            clock.Advance(gap);
+            PushTaken(Detected(entry, c.name + std::to_wstring(event)));
+        }
+        clock.Advance(c.closing - (c.events - 1) * gap - 1ms);
+        EXPECT_FALSE(told.WaitForPairs(1, 4 * pelmo::clock::max_slice)) << "filed early";
+        clock.Advance(1ms);
+        EXPECT_TRUE(told.WaitForPairs(static_cast<std::size_t>(c.events)));
+        EXPECT_EQ(told.Told().size(), static_cast<std::size_t>(c.events));
+    }
 }
 
 // Queued before the start, all of them form one batch.
@@ -196,12 +239,12 @@ TEST_F(DetectedEventManagerTest, UnwantedAndRefusedEventsAreDroppedAloneAndTheRe
         queue.push(event);
     detected.Start();
 
-    ASSERT_TRUE(notifiable.WaitForPairs(4));
+    ASSERT_TRUE(AwaitPairs(4));
     EXPECT_EQ(Logged(entry), (Texts{L"logged", L"A", L"B", L"no seconds", L"E"}));
     EXPECT_EQ(notifiable.Told(), (Pairs{{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
 
     queue.push(Detected(entry, L"later"));
-    ASSERT_TRUE(notifiable.WaitForPairs(5));
+    ASSERT_TRUE(AwaitPairs(5));
     EXPECT_EQ(Logged(entry).back(), L"later");
     EXPECT_NO_THROW(detected.Rethrow());
 }
@@ -218,13 +261,13 @@ TEST_F(DetectedEventManagerTest, ABatchOfEventsAllLoggedAlreadyStillStoresItsFee
     queue.push(Detected(entry, L"1"));
     queue.push(Detected(entry, L"2"));
     detected.Start();
-    ASSERT_TRUE(notifiable.WaitForPairs(2));
+    ASSERT_TRUE(AwaitPairs(2));
     const auto feed = boost::make_shared<const RSS::RSSFeed>(
         "feed", "link", "Tue, 09 Dec 2008 10:15:30 +0900",
         RSS::ItemList{{"2", "", "Box", "2", "Tue, 09 Dec 2008 10:15:30 +0900"}});
     queue.push(Detected(entry, L"1"));
     queue.push(boost::make_shared<const DetectedEvent>(entry, Detected(entry, L"2")->GetProperty(), feed));
-    ASSERT_TRUE(support::WaitUntil([&] { return storedFeed().has_value(); }));
+    ASSERT_TRUE(Await([&] { return storedFeed().has_value(); }));
     EXPECT_EQ(storedFeed()->GetItemList().back().GetGuid(), "2");
     EXPECT_EQ(Logged(entry), (Texts{L"1", L"2"}));
     EXPECT_EQ(notifiable.Told().size(), 2u);
@@ -240,13 +283,13 @@ TEST_F(DetectedEventManagerTest, AFullLogsEventsStayOldWhileTheBatchTrimsIt)
     for (const wchar_t* info : {L"3", L"4", L"5"})
         queue.push(Detected(entry, info));
     detected.Start();
-    ASSERT_TRUE(notifiable.WaitForPairs(3));
+    ASSERT_TRUE(AwaitPairs(3));
     for (const wchar_t* info : {L"1", L"2", L"3", L"4"})
         queue.push(Detected(entry, info));
-    ASSERT_TRUE(notifiable.WaitForPairs(5));
+    ASSERT_TRUE(AwaitPairs(5));
     EXPECT_EQ(Logged(entry), (Texts{L"5", L"1", L"2"}));
     queue.push(Detected(entry, L"6"));
-    ASSERT_TRUE(notifiable.WaitForPairs(6));
+    ASSERT_TRUE(AwaitPairs(6));
     EXPECT_EQ(notifiable.Told().size(), 6u);
 }
 
@@ -261,14 +304,14 @@ TEST_F(DetectedEventManagerTest, ABatchClosesAtTheQueuesCapacity)
     capped.Start();
     for (const wchar_t* info : {L"4", L"5", L"6", L"7"})
         small.push(Detected(entry, info));
-    ASSERT_TRUE(notifiable.WaitForPairs(7));
+    ASSERT_TRUE(AwaitPairs(7));
     EXPECT_EQ(notifiable.firstSeen, 3u);
     // The log keeps five events.
     EXPECT_EQ(Logged(entry), (Texts{L"3", L"4", L"5", L"6", L"7"}));
 }
 
-// Events keep arriving faster than the quiet time, so only the stop can close
-// the batch before its two seconds are up. The first event is queued before
+// Events keep arriving and the clock stands still, so only the stop can close
+// the batch. The first event is queued before
 // the start, so that the thread takes it and begins the batch although the
 // stop was asked for already.
 TEST_F(DetectedEventManagerTest, StoppedWhileEventsKeepArrivingTheBatchClosesOnceTheQueueIsEmpty)
@@ -300,7 +343,7 @@ TEST_F(DetectedEventManagerTest, StoppingFilesWhatIsStillQueued)
     notifiable.gate.Close();
     detected.Start();
     queue.push(Detected(entry, L"first"));
-    ASSERT_TRUE(notifiable.gate.WaitForHeld(1));
+    ASSERT_TRUE(Await([&] { return notifiable.gate.WaitForHeld(1, 0ms); }));
     for (const wchar_t* info : {L"2", L"3", L"4"})
         queue.push(Detected(entry, info));
     detected.Interrupt();

@@ -15,8 +15,11 @@
 #include <support/ModelValues.h>
 #include <support/PngPicture.h>
 #include <support/ScopedSettings.h>
+#include <support/TestClock.h>
 #include <support/ui/DialogControls.h>
 #include <support/ui/ProcessEventsUntil.h>
+
+#include <pelmo/clock.hpp>
 
 #include <boost/make_shared.hpp>
 
@@ -33,6 +36,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -150,6 +154,8 @@ protected:
     const support::ScopedSettings settings{RoomyLimits(), MinuteTimeouts()};
     MonitoredEntry::EntryManager model;
     UI::PopupEventPresenter presenter{model};
+    // When a test moves the time; it outlives the manager's thread.
+    std::optional<support::TestClock> clock;
     std::unique_ptr<PopupEventManager> manager;
 };
 
@@ -295,9 +301,8 @@ TEST_F(PopupEventManagerTest, ThePopupTimeIsNeverCutShort)
     EXPECT_GE(closed - asked, std::chrono::milliseconds(2000));
 }
 
-// With a pause after every pair, the pop-up after six skipped pairs would
-// come at least seven seconds after the last; the upper bound leaves room
-// for sanitizers under load and still catches that.
+// A pause after every pair would hold the pop-up after six skipped pairs
+// back for seven pauses.
 TEST_F(PopupEventManagerTest, TheNextPopupFollowsAPauseLaterAndSkippedPairsAddNone)
 {
     const ID entry = Add(L"127.0.0.42", 2);
@@ -309,20 +314,25 @@ TEST_F(PopupEventManagerTest, TheNextPopupFollowsAPauseLaterAndSkippedPairsAddNo
         transaction.GetEntryDB().Erase(removed);
         transaction.Commit();
     }
+    clock.emplace();
     Start(PopupEventManager::kPause);
     UI::PopupEventDlg* popup = Show(entry, 0);
     ASSERT_NE(popup, nullptr);
     for (ID skipped : {silent, removed, trimmed, silent, removed, trimmed})
         manager->Notify(skipped, ID(0));
     manager->Notify(entry, ID(1));
-    const Clock::time_point closed = Clock::now();
+    // Pausing, the manager reads the clock for the pause's end and again every slice.
+    const long reads = clock->Reads();
     Click(*popup, kClose);
+    ASSERT_TRUE(support::ProcessEventsUntil([&] { return clock->Reads() >= reads + 2; }));
+    clock->Advance(std::chrono::milliseconds(PopupEventManager::kPause.count() - 1));
+    EXPECT_FALSE(support::ProcessEventsUntil([&] { return presenter.GetOpenPopup() != nullptr; },
+                                             4 * pelmo::clock::max_slice))
+        << "shown before the pause was over";
+    clock->Advance(std::chrono::milliseconds(1));
     popup = NextPopup();
-    const auto gap = Clock::now() - closed;
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(InfoOf(*popup), "1");
-    EXPECT_GE(gap, std::chrono::milliseconds(1000));
-    EXPECT_LT(gap, std::chrono::milliseconds(4000));
 }
 
 TEST_F(PopupEventManagerTest, AStopClosesTheOpenPopupAndLeavesItsEventUnread)

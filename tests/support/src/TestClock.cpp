@@ -18,8 +18,14 @@ void TestClock::Advance(pelmo::clock::duration by)
     ticks_ += by.count();
 }
 
+long TestClock::Reads() const
+{
+    return reads_.load();
+}
+
 pelmo::clock::time_point TestClock::now() const noexcept
 {
+    ++reads_;
     return pelmo::clock::time_point(pelmo::clock::duration(ticks_.load()));
 }
 

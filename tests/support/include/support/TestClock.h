@@ -20,11 +20,17 @@ public:
 
     void Advance(pelmo::clock::duration by);
 
+    // How often the clock has been read. A thread that waits for a time on it
+    // reads it again every slice, so reads that go on tell a test that the
+    // waiter has set its deadline and that an Advance now counts for it.
+    long Reads() const;
+
 private:
     pelmo::clock::time_point now() const noexcept override;
 
     std::atomic<pelmo::clock::rep> ticks_;
     const pelmo::clock::source* previous_;
+    mutable std::atomic<long> reads_{0};
 };
 
 } // namespace support
