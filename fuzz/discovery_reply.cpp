@@ -2,7 +2,7 @@
 // search's reply reader, which must take or drop each without reading out of
 // bounds or looping, and then join what it took. The first two bytes are the
 // round's query ID, so that most inputs get past the ID check; every second
-// datagram counts as come to port 5353, where ID 0 passes too. However the
+// datagram counts as come to port 5353, where any ID passes. However the
 // datagrams join, no more machines come out than allowed, each with an address.
 #include "Check.h"
 

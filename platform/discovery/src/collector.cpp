@@ -21,8 +21,10 @@ namespace {
 // it at 512 bytes anyway.
 constexpr std::size_t max_records_per_datagram = 100;
 constexpr std::size_t max_questions_per_datagram = 16;
-// Instances, and records of each type, kept per round.
-constexpr std::size_t max_names = 256;
+// Instances, and records of each type, kept per round: room for the names of
+// every machine kept under each service type, and for a host that publishes
+// hundreds beside them.
+constexpr std::size_t max_names = 1024;
 
 // The ports of a machine that publishes no web service of that kind.
 constexpr std::uint16_t default_http_port = 80;
@@ -127,11 +129,13 @@ struct collector::impl {
     };
     struct joined {
         machine found;
+        std::uint32_t address = 0; // in host order, for ordering
         std::optional<service> named_by;
         std::optional<std::uint16_t> http_port;
         std::optional<std::uint16_t> https_port;
         bool http_settled = true;
         bool https_settled = true;
+        bool complete = true;
     };
     using key = std::pair<std::string, std::uint16_t>;
 
@@ -147,8 +151,7 @@ struct collector::impl {
             return false;
         const std::uint16_t flags = wire::read16(data + wire::flags_offset);
         const std::uint16_t id = wire::read16(data + wire::id_offset);
-        return (id == query_id || (to_group_port && id == 0)) && (flags & flag_response) &&
-               (flags & opcode_mask) == 0 &&
+        return (to_group_port || id == query_id) && (flags & flag_response) && (flags & opcode_mask) == 0 &&
                wire::read16(data + wire::question_count_offset) <= max_questions_per_datagram &&
                wire::record_count(data) <= max_records_per_datagram &&
                // No responder signs its replies, and the DNS library loses
@@ -318,11 +321,13 @@ struct collector::impl {
             machine.http_port = port;
         if (kind == service::https && !machine.https_port)
             machine.https_port = port;
+        const auto type_name = type_names.find(wire::canonical(name.wire + type_of(service::ipp)));
+        if (kind == service::ipp)
+            machine.complete &= type_name != type_names.end();
         if (machine.named_by && *machine.named_by <= kind)
             return;
         machine.named_by = kind;
         machine.found.name = name.text;
-        const auto type_name = type_names.find(wire::canonical(name.wire + type_of(service::ipp)));
         machine.found.type_name =
             kind == service::ipp && type_name != type_names.end() ? type_name->second : std::string();
     }
@@ -345,14 +350,28 @@ struct collector::impl {
             return;
         auto known = by_address.find(address->second);
         if (known == by_address.end()) {
-            if (machines.size() >= max_machines)
-                return;
             known = by_address.emplace(address->second, machines.size()).first;
             machines.emplace_back();
             machines.back().found.address = address->second;
+            in_addr parsed{};
+            inet_pton(AF_INET, address->second.c_str(), &parsed);
+            machines.back().address = ntohl(parsed.s_addr);
         }
         join(machines[known->second], name, kind, location->second.port);
         settle(machines[known->second], name);
+    }
+
+    // By the names' order, not their arrival: a machine of several names
+    // gets the same one whatever order the replies came in.
+    std::vector<joined> join() const
+    {
+        std::vector<joined> machines;
+        std::map<std::string, std::size_t> by_address;
+        for (const auto& [canonical_label, index] : label_index) {
+            for (const auto& [kind, type] : service_types())
+                join_instance(machines, by_address, labels[index], kind);
+        }
+        return machines;
     }
 
     const std::uint16_t query_id;
@@ -396,16 +415,20 @@ std::vector<collector::question> collector::repeat_questions()
 
 std::vector<machine> collector::machines() const
 {
-    std::vector<impl::joined> joined;
-    std::map<std::string, std::size_t> by_address;
-    for (const impl::label& each : impl_->labels) {
-        for (const auto& [kind, type] : service_types())
-            impl_->join_instance(joined, by_address, each, kind);
-    }
+    std::vector<impl::joined> joined = impl_->join();
+    joined.erase(std::remove_if(joined.begin(), joined.end(),
+                                [](const impl::joined& each) {
+                                    return (!each.http_port && !each.http_settled) ||
+                                           (!each.https_port && !each.https_settled);
+                                }),
+                 joined.end());
+    // The same replies give the same machines, whatever order they came in.
+    std::sort(joined.begin(), joined.end(), [](const impl::joined& a, const impl::joined& b) {
+        return std::make_pair(!a.complete, a.address) < std::make_pair(!b.complete, b.address);
+    });
+    joined.resize(std::min(joined.size(), impl_->max_machines));
     std::vector<machine> machines;
     for (impl::joined& each : joined) {
-        if ((!each.http_port && !each.http_settled) || (!each.https_port && !each.https_settled))
-            continue;
         each.found.http_port = each.http_port.value_or(default_http_port);
         each.found.https_port = each.https_port.value_or(default_https_port);
         machines.push_back(std::move(each.found));

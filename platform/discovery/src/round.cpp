@@ -201,12 +201,19 @@ private:
         }
     }
 
-    static std::size_t take(int fd, std::uint8_t* buffer, std::size_t size)
+    // Only what comes from where responders answer: port 5353, or the
+    // target's port when it is not the group.
+    std::size_t take(int fd, std::uint8_t* buffer, std::size_t size) const
     {
-        const ssize_t received = ::recv(fd, buffer, size, MSG_TRUNC | MSG_DONTWAIT);
+        sockaddr_in sender{};
+        socklen_t sender_size = sizeof sender;
+        const ssize_t received =
+            ::recvfrom(fd, buffer, size, MSG_TRUNC | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &sender_size);
         if (received < 0 && errno != EINTR && errno != EAGAIN)
             fail();
-        return received > 0 ? static_cast<std::size_t>(received) : 0;
+        const std::uint16_t port = ntohs(sender.sin_port);
+        const bool answering = port == mdns_port || port == options_.target.port;
+        return received > 0 && answering ? static_cast<std::size_t>(received) : 0;
     }
 
     const round_options& options_;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ostream>
 #include <tuple>
+#include <vector>
 
 namespace discovery {
 
@@ -136,6 +137,28 @@ TEST(Round, AsksAfterEveryNameUnderEveryService)
     const std::vector<discovery::machine> found = RunSorted(Options(responder));
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found.back(), (discovery::machine{"127.0.0.29", "Queue 1", "Maker Q", 8000, 443}));
+}
+
+// Responders answer from port 5353; the target's port stands in for it where
+// the target is a responder of its own, here the host at the responder's own
+// address. A reply from any other port is no responder's.
+TEST(Round, TakesRepliesOnlyFromTheResponderPortOrTheTargetPort)
+{
+    const struct {
+        const char* what;
+        bool strayPort;
+        std::vector<discovery::machine> found;
+    } cases[] = {
+        {"port 5353 and the target's", false, {kFound[1], {"127.0.0.33", "Self", "Maker S", 80, 443}}},
+        {"ports of their own", true, {}},
+    };
+    for (const auto& c : cases) {
+        FakeResponder responder("127.0.0.33");
+        responder.Publish(Link()[1]);
+        responder.Publish({"127.0.0.33", "self.local", {{Type::Ipp, "Self", 631, {"ty=Maker S"}}}});
+        responder.SetStrayPort(c.strayPort);
+        EXPECT_EQ(RunSorted(Options(responder)), c.found) << c.what;
+    }
 }
 
 TEST(Round, KeepsNoMoreMachinesThanAllowed)

@@ -285,7 +285,8 @@ std::string Describe(const ldns_rr& question)
 struct FakeResponder::Pimpl {
     struct Host {
         PublishedHost published;
-        udp::socket socket;
+        udp::socket own;   // on port 5353; not open for a host at the responder's address
+        udp::socket stray; // on a port of its own
     };
 
     asio::io_context io;
@@ -299,6 +300,7 @@ struct FakeResponder::Pimpl {
     bool malformed = false;
     bool answersOnly = false;
     bool cacheFlush = false;
+    bool strayPort = false;
     std::size_t replySize = 0;
     Loss loss;
     std::vector<std::string> questions;
@@ -367,8 +369,24 @@ struct FakeResponder::Pimpl {
     // A failed send costs that one datagram, as on a real link.
     void Send(Host& host, const std::string& datagram)
     {
+        udp::socket& from = strayPort ? host.stray : host.own.is_open() ? host.own : socket;
         boost::system::error_code ignored;
-        host.socket.send_to(asio::buffer(datagram), sender, 0, ignored);
+        from.send_to(asio::buffer(datagram), sender, 0, ignored);
+    }
+
+    // Port 5353 may be shared, with this host's own responder too: this
+    // socket only sends.
+    std::unique_ptr<Host> MakeHost(const PublishedHost& published)
+    {
+        constexpr std::uint16_t kMdnsPort = 5353;
+        auto host = std::make_unique<Host>(
+            Host{published, udp::socket(io), udp::socket(io, udp::endpoint(LoopbackAddress(published.address), 0))});
+        if (published.address != address) {
+            host->own.open(udp::v4());
+            host->own.set_option(udp::socket::reuse_address(true));
+            host->own.bind(udp::endpoint(LoopbackAddress(published.address), kMdnsPort));
+        }
+        return host;
     }
 };
 
@@ -398,8 +416,7 @@ void FakeResponder::Publish(const PublishedHost& host)
         if (!fits)
             throw std::invalid_argument("no DNS record holds " + service.instance);
     }
-    auto published = std::make_unique<Pimpl::Host>(
-        Pimpl::Host{host, udp::socket(pimpl_->io, udp::endpoint(LoopbackAddress(host.address), 0))});
+    std::unique_ptr<Pimpl::Host> published = pimpl_->MakeHost(host);
     const std::lock_guard<std::mutex> lock(pimpl_->mutex);
     pimpl_->hosts[host.address] = std::move(published);
 }
@@ -426,6 +443,12 @@ void FakeResponder::SetCacheFlush(bool cacheFlush)
 {
     const std::lock_guard<std::mutex> lock(pimpl_->mutex);
     pimpl_->cacheFlush = cacheFlush;
+}
+
+void FakeResponder::SetStrayPort(bool stray)
+{
+    const std::lock_guard<std::mutex> lock(pimpl_->mutex);
+    pimpl_->strayPort = stray;
 }
 
 void FakeResponder::SetReplySize(std::size_t bytes)

@@ -30,14 +30,16 @@ public:
     };
 
     // For the replies to queries with this ID.
-    explicit collector(std::uint16_t query_id, std::size_t max_machines = 64);
+    explicit collector(std::uint16_t query_id, std::size_t max_machines = 256);
     collector(const collector&) = delete;
     collector& operator=(const collector&) = delete;
     ~collector();
 
     // Takes the PTR, SRV, TXT and A records of every section of one datagram;
-    // false, taking nothing, when the datagram is dropped. Replies that come
-    // to port 5353 carry ID 0 instead of the query's.
+    // false, taking nothing, when the datagram is dropped. A reply that came
+    // to port 5353, by multicast or not, is a multicast DNS response, whose
+    // ID is ignored; any other must carry the one-shot queries' ID, which
+    // responders echo.
     bool add(const std::uint8_t* data, std::size_t size, bool to_group_port = false);
 
     // The questions not given before whose answers the machines still lack:
@@ -50,11 +52,14 @@ public:
     // service types again, for asking anew what may have been lost.
     std::vector<question> repeat_questions();
 
-    // The instances whose SRV target has an address, joined by that address,
-    // at most max_machines of them, in the order their names came. A machine
-    // gets the default port of a web service it lacks only once, under each
-    // of its names, that service's SRV record was asked for more than once in
-    // vain or came for another machine; until then it is left out.
+    // The instances whose SRV target has an address, joined by that address:
+    // those whose records came complete first, then by address, at most
+    // max_machines of them, each named, among its names of one service, by
+    // the first in name order: the same whatever order the replies came in.
+    // A machine gets the default port of a web service it lacks only once,
+    // under each of its names, that service's SRV record was asked for more
+    // than once in vain or came for another machine; until then it is left
+    // out.
     std::vector<machine> machines() const;
 
 private:

@@ -25,7 +25,7 @@ struct round_options {
     // The round ends this long after its first query, whatever arrives.
     std::chrono::milliseconds duration{1500};
     // Machines beyond this many are not kept.
-    std::size_t max_machines = 64;
+    std::size_t max_machines = 256;
 };
 
 // What run_round returns.
@@ -46,13 +46,14 @@ constexpr int system_failure = 4;
 // multicast DNS group, the round also asks from port 5353, shared with any
 // responder of this host, for unicast responses, listing the instances it
 // knows in full as known answers: so responders send what their one-shot
-// replies, cut at 512 bytes, left out. Replies are taken from any sender and
-// any number per query; a datagram that is not a well-formed reply to the
-// round's queries is ignored. Queries go to the target only, never to an
-// address a reply names.
+// replies, cut at 512 bytes, left out. Replies are taken from any address but
+// only from port 5353, or the target's port, and any number per query; one
+// that came to the ephemeral port must carry the round's query ID. A datagram
+// that is not a well-formed reply to the round's queries is ignored. Queries
+// go to the target only, never to an address a reply names.
 //
-// Gives the machines in the order their names were first seen; on failure
-// `found` is left empty and errno set. Never throws.
+// Gives the machines whose records came complete first, then by address; on
+// failure `found` is left empty and errno set. Never throws.
 int run_round(const round_options& options, std::vector<machine>& found) noexcept;
 
 } // namespace discovery

@@ -31,7 +31,8 @@ struct PublishedHost {
 // The multicast DNS responders of a link as they answer a one-shot query
 // (one sent from a port other than 5353), on a loopback address instead of
 // the multicast group: each host that has records for a question answers by
-// unicast from a socket of its own on its own address, one datagram per
+// unicast from port 5353 of its own address (a host at the responder's own
+// address from the port the responder listens on), one datagram per
 // query, echoing the query's ID and questions, every record in the answer
 // section: the direct answers first, then the instances' SRV, TXT and the
 // host's A record. A reply is capped at 512 bytes; records that do not fit
@@ -69,6 +70,10 @@ public:
     // unique records (SRV, TXT, A), never on the shared PTR records, as
     // responders do in replies to port 5353 and some in one-shot replies too.
     void SetCacheFlush(bool cacheFlush);
+
+    // Each host then answers from a port of its own, neither 5353 nor the
+    // one the responder listens on, where no responder answers from.
+    void SetStrayPort(bool stray);
 
     // Each host then fills each reply to this many bytes (0: none) with an
     // additional record of a private type that no client asks for, as a host
