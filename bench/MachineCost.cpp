@@ -25,6 +25,7 @@
 
 #include <support/FakeInformationServer.h>
 #include <support/PngPicture.h>
+#include <support/ScopedSettings.h>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -50,17 +51,14 @@ const std::chrono::milliseconds kHandshakeDelay(150);
 const char kAccount[] = "user";
 const char kPassword[] = "s3cret";
 
-void UseSignalPort(int port)
+ConfigLimits BenchLimits()
 {
     ConfigLimits limits;
-    limits.Port = port;
+    limits.Port = 0;
     limits.EntryMax = 1;
     limits.EventLogMaxLimit = 100;
     limits.RegularCheckInterval = ConfigLimits::Range(1000, 3600000);
-    SetConfigLimits(limits);
-    IS::Config::Records records;
-    records.fill(HTTP::Timeout{5000, 1, 5000, 5000});
-    IS::SetConfiguration(IS::Config(records));
+    return limits;
 }
 
 double Percentile(std::vector<double> values, double p)
@@ -100,10 +98,9 @@ public:
         server_.AddAccount({kAccount, "User", kPassword});
         server_.Machine().SetHandshakeDelay(kHandshakeDelay);
         Publish("start");
-        UseSignalPort(0);
         Add(secure);
         receiver_ = std::make_unique<Monitor::EventSignalReceiver>();
-        UseSignalPort(receiver_->GetPort());
+        settings_.SetPort(receiver_->GetPort());
         receiver_->Attach(&events_);
         receiver_->Start();
         detected_.SetNotifiable(this);
@@ -181,6 +178,8 @@ private:
     }
 
     const std::string thumbnail_ = support::PngPicture(64, 48);
+    // First, so that the settings go back only when every thread that reads them is gone.
+    support::ScopedSettings settings_{BenchLimits(), support::ScopedSettings::Timeouts(HTTP::Timeout{5000, 1, 5000, 5000})};
     support::FakeInformationServer server_;
     MonitoredEntry::EntryManager model_;
     MachineEvent::DetectedEventQueue queue_{50};

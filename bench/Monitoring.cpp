@@ -23,6 +23,7 @@
 #include <Noctavi/Utility/TextConversion.h>
 
 #include <support/FakeInformationServer.h>
+#include <support/ScopedSettings.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
@@ -62,17 +63,14 @@ const std::chrono::milliseconds kLoneSignalGap(1200);
 const char kAccount[] = "user";
 const char kFeedPath[] = "/rss/user.xml";
 
-void ApplySettings(int port)
+ConfigLimits BenchLimits()
 {
     ConfigLimits limits;
-    limits.Port = port;
+    limits.Port = 0;
     limits.EntryMax = 100;
     limits.EventLogMaxLimit = 100000;
     limits.RegularCheckInterval = ConfigLimits::Range(kShortInterval, 3600000);
-    SetConfigLimits(limits);
-    IS::Config::Records records;
-    records.fill(HTTP::Timeout{kTimeoutMs, 1, kTimeoutMs, kTimeoutMs});
-    IS::SetConfiguration(IS::Config(records));
+    return limits;
 }
 
 long StatusField(const std::string& name)
@@ -175,7 +173,6 @@ public:
     explicit Rig(const Shape& shape)
     {
         const int machines = shape.machines;
-        ApplySettings(0);
         for (int n = 0; n < machines; ++n) {
             const std::string address = "127.0.0." + std::to_string(100 + n);
             servers_.push_back(std::make_unique<support::FakeInformationServer>(support::FakeMachine::Options(address)));
@@ -194,7 +191,7 @@ public:
         threadsBefore_ = StatusField("Threads:");
         rssBefore_ = StatusField("VmRSS:");
         receiver_ = std::make_unique<Monitor::EventSignalReceiver>();
-        ApplySettings(receiver_->GetPort());
+        settings_.SetPort(receiver_->GetPort());
         receiver_->Attach(&events_);
         receiver_->Start();
         detected_.SetNotifiable(&filing_);
@@ -306,6 +303,9 @@ private:
         return id;
     }
 
+    // First, so that the settings go back only when every thread that reads them is gone.
+    support::ScopedSettings settings_{
+        BenchLimits(), support::ScopedSettings::Timeouts(HTTP::Timeout{kTimeoutMs, 1, kTimeoutMs, kTimeoutMs})};
     std::vector<std::unique_ptr<support::FakeInformationServer>> servers_;
     MonitoredEntry::EntryManager model_;
     long threadsBefore_ = 0;
@@ -470,10 +470,8 @@ void PrintBurst(const char* measure, const std::string& n, const Burst& burst, d
 template <class Machine>
 double ExitStop(int machines)
 {
-    ApplySettings(0);
-    IS::Config::Records records;
-    records.fill(HTTP::Timeout{30000, INT_MAX, 30000, 30000});
-    IS::SetConfiguration(IS::Config(records));
+    const support::ScopedSettings settings(BenchLimits(),
+                                           support::ScopedSettings::Timeouts(HTTP::Timeout{30000, INT_MAX, 30000, 30000}));
     std::vector<std::unique_ptr<Machine>> ports;
     MonitoredEntry::EntryManager model;
     for (int n = 0; n < machines; ++n) {

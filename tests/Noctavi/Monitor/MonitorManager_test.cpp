@@ -53,13 +53,6 @@ ConfigLimits Limits()
     return limits;
 }
 
-IS::Config Timeouts()
-{
-    IS::Config::Records records;
-    records.fill(kRequestTimeout);
-    return IS::Config(records);
-}
-
 std::size_t ThreadCount()
 {
     std::ifstream status("/proc/self/status");
@@ -223,7 +216,7 @@ protected:
         transaction.Commit();
     }
 
-    support::ScopedSettings settings{Limits(), Timeouts()};
+    support::ScopedSettings settings{Limits(), support::ScopedSettings::Timeouts(kRequestTimeout)};
     std::list<FakeInformationServer> servers;
     support::ScriptedMachineAccess machine;
     // Declared before the model, so that it is listed until the model goes.

@@ -9,6 +9,7 @@
 #include <Noctavi/System/ConfigLimits.h>
 
 #include <support/ModelValues.h>
+#include <support/ScopedSettings.h>
 #include <support/WaitUntil.h>
 
 #include <boost/thread/thread.hpp>
@@ -40,21 +41,13 @@ using testvalues::Property;
 using ID = BasicID<long>;
 using IDList = std::vector<int>;
 
-// Sets process-wide limits for one test and puts the previous ones back.
-class LimitsOverride {
-public:
-    explicit LimitsOverride(void (*change)(ConfigLimits&))
-        : saved_(GetConfigLimits())
-    {
-        ConfigLimits limits = saved_;
-        change(limits);
-        SetConfigLimits(limits);
-    }
-    ~LimitsOverride() { SetConfigLimits(saved_); }
-
-private:
-    const ConfigLimits saved_;
-};
+// The process-wide limits with another entry limit.
+ConfigLimits WithEntryMax(int max)
+{
+    ConfigLimits limits = GetConfigLimits();
+    limits.EntryMax = max;
+    return limits;
+}
 
 // Records each delivery after reading the model in it. Deliveries numbered
 // beyond `passes` then wait at a gate until they are let through.
@@ -116,7 +109,7 @@ void ChangeHost(EntryManager& manager, ID id, const std::wstring& host, bool mon
 
 TEST(EntryManager, TheEntryLimitIsTestedBeforeTheHost)
 {
-    LimitsOverride limits([](ConfigLimits& l) { l.EntryMax = 3; });
+    const support::ScopedSettings settings(WithEntryMax(3));
     EntryManager manager;
     for (const wchar_t* host : {L"10.0.0.1", L"10.0.0.2", L"10.0.0.3"})
         Add(manager, Property(host));
@@ -199,7 +192,7 @@ TEST(EntryManager, NotifiesOnItsOwnThreadAndCoalescesBursts)
     ASSERT_TRUE(observer.WaitForSize(0));
     EXPECT_EQ(observer.deliveries, 1) << "a listed observer is not added again";
 
-    LimitsOverride limits([](ConfigLimits& l) { l.EntryMax = 100; });
+    const support::ScopedSettings settings(WithEntryMax(100));
     const int writers = 4;
     const int commitsEach = 10;
     std::vector<std::thread> threads;

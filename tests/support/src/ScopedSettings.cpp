@@ -30,8 +30,13 @@ ConfigLimits ScopedSettings::TestLimits()
 
 IS::Config ScopedSettings::TestTimeouts()
 {
+    return Timeouts(kTestTimeout);
+}
+
+IS::Config ScopedSettings::Timeouts(const HTTP::Timeout& each)
+{
     IS::Config::Records records;
-    records.fill(kTestTimeout);
+    records.fill(each);
     return IS::Config(records);
 }
 

@@ -17,6 +17,8 @@ public:
     // seconds for every request.
     static ConfigLimits TestLimits();
     static IS::Config TestTimeouts();
+    // The same record for every kind of request.
+    static IS::Config Timeouts(const HTTP::Timeout& each);
 
     explicit ScopedSettings(const ConfigLimits& limits = TestLimits(), const IS::Config& timeouts = TestTimeouts());
     ~ScopedSettings();
