@@ -233,16 +233,32 @@ TEST(Round, AsksAgainAndEndsAtItsTimesOnItsClock)
     EXPECT_TRUE(found.empty());
 }
 
+// A refused query is tried again up to the last re-ask, which the clock,
+// moved a round on at every look, brings at once.
 TEST(Round, ReportsATargetItCannotSendToAsANetworkFailure)
 {
+    support::TestClock clock;
     for (const discovery::endpoint& target : {discovery::endpoint{"127.0.0.1", 0}, discovery::endpoint{"", 0},
                                               discovery::endpoint{"printer.local", 5353}}) {
         discovery::round_options options;
         options.target = target;
         std::vector<discovery::machine> found(1);
-        errno = 0;
-        EXPECT_EQ(discovery::run_round(options, found), discovery::result::network_failure) << target.address;
-        EXPECT_NE(errno, 0) << target.address;
+        int result = -1;
+        int error = 0;
+        std::atomic<bool> ended{false};
+        std::thread round([&] {
+            errno = 0;
+            result = discovery::run_round(options, found);
+            error = errno;
+            ended = true;
+        });
+        EXPECT_TRUE(support::WaitUntil([&] {
+            clock.Advance(options.duration);
+            return ended.load();
+        })) << target.address;
+        round.join();
+        EXPECT_EQ(result, discovery::result::network_failure) << target.address;
+        EXPECT_NE(error, 0) << target.address;
         EXPECT_TRUE(found.empty()) << target.address;
     }
 }
