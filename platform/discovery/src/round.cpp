@@ -4,6 +4,7 @@
 
 #include "wire.hpp"
 
+#include <pelmo/clock.hpp>
 #include <pelmo/unique_fd.hpp>
 
 #include <arpa/inet.h>
@@ -11,6 +12,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -21,7 +23,7 @@ namespace discovery {
 
 namespace {
 
-using clock = std::chrono::steady_clock;
+using clock = pelmo::clock;
 
 // The largest datagram multicast DNS allows; a larger one is dropped.
 constexpr std::size_t max_datagram = 9000;
@@ -189,8 +191,10 @@ private:
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now());
             if (left.count() <= 0)
                 return {};
+            // A slice at most, so that a clock a test moves ends the wait.
+            const auto slice = std::min(left, std::chrono::milliseconds(clock::max_slice));
             pollfd waiting[] = {{unicast_.fd(), POLLIN, 0}, {shared_ ? shared_->fd() : -1, POLLIN, 0}};
-            const int ready = ::poll(waiting, 2, static_cast<int>(left.count()));
+            const int ready = ::poll(waiting, 2, static_cast<int>(slice.count()));
             if (ready < 0 && errno != EINTR)
                 fail();
             for (const pollfd& each : waiting) {

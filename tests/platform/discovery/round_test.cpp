@@ -1,13 +1,17 @@
 #include <discovery/round.hpp>
 
 #include <support/FakeResponder.h>
+#include <support/TestClock.h>
+#include <support/WaitUntil.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <ostream>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -180,16 +184,81 @@ TEST(Round, IgnoresHostileRepliesAndEndsInTime)
     EXPECT_LT(std::chrono::steady_clock::now() - start, Options(responder).duration + std::chrono::seconds(2));
 }
 
+// Nothing answers, so each question goes out again at every re-ask. The round
+// reads the clock at least once a slice while it waits: two reads after a
+// step mean that it has seen the time and sent what was due; the third
+// leaves the responder a slice to take anything sent too early.
+TEST(Round, AsksAgainAndEndsAtItsTimesOnItsClock)
+{
+    using namespace std::chrono_literals;
+    const struct {
+        std::chrono::milliseconds at;
+        std::size_t questions;
+        bool ended;
+    } steps[] = {
+        {0ms, 3, false},    {299ms, 3, false},   {300ms, 6, false},   {899ms, 6, false},  {900ms, 9, false},
+        {1199ms, 9, false}, {1200ms, 12, false}, {1499ms, 12, false}, {1500ms, 12, true},
+    };
+    support::TestClock clock;
+    FakeResponder responder("127.0.0.34");
+    std::atomic<bool> ended{false};
+    std::vector<discovery::machine> found;
+    int result = -1;
+    std::thread round([&] {
+        result = discovery::run_round(Options(responder), found);
+        ended = true;
+    });
+    std::chrono::milliseconds now{0};
+    for (const auto& step : steps) {
+        const long reads = clock.Reads();
+        clock.Advance(step.at - now);
+        now = step.at;
+        if (step.ended) {
+            EXPECT_TRUE(support::WaitUntil([&] { return ended.load(); })) << step.at.count() << " ms";
+            break;
+        }
+        if (!support::WaitUntil([&] { return clock.Reads() >= reads + 3; })) {
+            ADD_FAILURE() << "the round stopped reading the clock at " << step.at.count() << " ms";
+            break;
+        }
+        EXPECT_TRUE(support::WaitUntil([&] { return responder.Questions().size() >= step.questions; }))
+            << step.at.count() << " ms";
+        EXPECT_EQ(responder.Questions().size(), step.questions) << step.at.count() << " ms";
+        EXPECT_FALSE(ended) << step.at.count() << " ms";
+    }
+    if (!ended)
+        clock.Advance(1h);
+    round.join();
+    EXPECT_EQ(result, discovery::result::success);
+    EXPECT_TRUE(found.empty());
+}
+
+// A refused query is tried again up to the last re-ask, which the clock,
+// moved a round on at every look, brings at once.
 TEST(Round, ReportsATargetItCannotSendToAsANetworkFailure)
 {
+    support::TestClock clock;
     for (const discovery::endpoint& target : {discovery::endpoint{"127.0.0.1", 0}, discovery::endpoint{"", 0},
                                               discovery::endpoint{"printer.local", 5353}}) {
         discovery::round_options options;
         options.target = target;
         std::vector<discovery::machine> found(1);
-        errno = 0;
-        EXPECT_EQ(discovery::run_round(options, found), discovery::result::network_failure) << target.address;
-        EXPECT_NE(errno, 0) << target.address;
+        int result = -1;
+        int error = 0;
+        std::atomic<bool> ended{false};
+        std::thread round([&] {
+            errno = 0;
+            result = discovery::run_round(options, found);
+            error = errno;
+            ended = true;
+        });
+        EXPECT_TRUE(support::WaitUntil([&] {
+            clock.Advance(options.duration);
+            return ended.load();
+        })) << target.address;
+        round.join();
+        EXPECT_EQ(result, discovery::result::network_failure) << target.address;
+        EXPECT_NE(error, 0) << target.address;
         EXPECT_TRUE(found.empty()) << target.address;
     }
 }
